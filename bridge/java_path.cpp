@@ -1,0 +1,25 @@
+#include "java_path.h"
+
+#include <cstring>
+
+namespace vantrell {
+
+JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
+    if (!chars_) return;
+    const std::size_t n = chars_.length();
+    wchar_t* buffer = inline_;
+    if (n >= kInline) {
+        heap_ = allocateArray<wchar_t>(n + 1);
+        if (!heap_) {
+            status_ = Status::NoMemory;
+            return;
+        }
+        buffer = heap_.get();
+    }
+    std::memcpy(buffer, chars_.data(), n * sizeof(wchar_t));
+    buffer[n] = L'\0';
+    path_ = buffer;
+    status_ = Status::Ok;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,37 @@
+// A Java string as a zero-terminated wide path for the Windows functions.
+// The VM's characters need not be followed by a zero, so the path is
+// copied: short paths into an inline buffer, long ones onto the heap.
+#pragma once
+
+#include "scoped_jni.h"
+#include "scoped_memory.h"
+
+#include <cstddef>
+
+namespace vantrell {
+
+class JavaPath {
+public:
+    enum class Status { Ok, NoCharacters, NoMemory };
+
+    JavaPath(JNIEnv* env, jstring str);
+    JavaPath(const JavaPath&) = delete;
+    JavaPath& operator=(const JavaPath&) = delete;
+
+    Status status() const { return status_; }
+    bool ok() const { return status_ == Status::Ok; }
+    const wchar_t* c_str() const { return path_; }
+    std::size_t length() const { return chars_.length(); }
+    // The string's characters as the VM gave them (not zero-terminated).
+    const StringChars& chars() const { return chars_; }
+
+private:
+    static constexpr std::size_t kInline = 264;
+    StringChars chars_;
+    HeapArray<wchar_t> heap_;
+    wchar_t inline_[kInline];
+    const wchar_t* path_ = nullptr;
+    Status status_ = Status::NoCharacters;
+};
+
+}  // namespace vantrell

@@ -1,0 +1,64 @@
+#include "jni_support.h"
+
+#include "errors.h"
+#include "scoped_jni.h"
+
+namespace vantrell {
+
+int initState = NotTried;
+JavaBindings javaBindings;
+
+int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
+                       jclass* classSlot, jmethodID* methodSlot) {
+    // The VM raises its own OutOfMemoryError when it cannot.
+    if (env->EnsureLocalCapacity(1) < 0) return 0;
+
+    LocalRef<jclass> cls(env, env->FindClass(className));
+    if (!cls) {
+        if (!env->ExceptionCheck()) throwJava(env, "java/lang/IllegalStateException", "Cannot find class");
+        return 0;
+    }
+    jmethodID method = env->GetMethodID(cls.get(), memberName, signature);
+    if (!method) {
+        throwJava(env, "java/lang/IllegalStateException", "Cannot find method");
+        return 0;
+    }
+    jclass global = static_cast<jclass>(env->NewGlobalRef(cls.get()));
+    if (!global) return 0;
+    cls.reset();
+
+    *classSlot = global;
+    *methodSlot = method;
+    return 1;
+}
+
+void initialise(JNIEnv* env) {
+    if (initState != NotTried) return;
+
+    struct Binding {
+        const char* className;
+        const char* member;
+        const char* signature;
+        ClassAndMethod* slot;
+    };
+    JavaBindings& b = javaBindings;
+    const Binding bindings[] = {
+        {"com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &b.fileInfo},
+        {"com/vantrell/io/FileInfoEx", "<init>",
+         "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V", &b.fileInfoEx},
+        {"org/eclipse/core/runtime/IProgressMonitor", "isCanceled", "()Z", &b.isCanceled},
+        {"com/vantrell/interfaces/ISyncProgressMonitor", "bytesTransferred", "(J)Z", &b.bytesTransferred},
+        {"com/vantrell/io/UrlEx", "<init>", "(Ljava/lang/String;J)V", &b.urlEx},
+        {"com/vantrell/io/Principal", "<init>", "(Ljava/lang/Object;Ljava/lang/String;)V", &b.principal},
+    };
+    for (const Binding& binding : bindings) {
+        if (!bindClassAndMethod(env, binding.className, binding.member, binding.signature, &binding.slot->cls,
+                                &binding.slot->method)) {
+            initState = Failed;
+            return;
+        }
+    }
+    initState = Ready;
+}
+
+}  // namespace vantrell

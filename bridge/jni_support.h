@@ -1,0 +1,46 @@
+// The Java classes and methods the library calls back, bound once by
+// nInitStatic, and the readiness guard of the natives that use them.
+#pragma once
+
+#include "errors.h"
+
+#include <jni.h>
+
+namespace vantrell {
+
+enum InitState : int { NotTried = 0, Ready = 1, Failed = -1 };
+
+struct ClassAndMethod {
+    jclass cls = nullptr;  // global reference, never deleted
+    jmethodID method = nullptr;
+};
+
+struct JavaBindings {
+    ClassAndMethod fileInfo;           // com/vantrell/io/FileInfo.<init>
+    ClassAndMethod fileInfoEx;         // com/vantrell/io/FileInfoEx.<init>
+    ClassAndMethod isCanceled;         // IProgressMonitor.isCanceled
+    ClassAndMethod bytesTransferred;   // ISyncProgressMonitor.bytesTransferred
+    ClassAndMethod urlEx;              // com/vantrell/io/UrlEx.<init>
+    ClassAndMethod principal;          // com/vantrell/io/Principal.<init>
+};
+
+extern int initState;
+extern JavaBindings javaBindings;
+
+// Resolves one pair: a global reference to the class and the method id.
+// Both slots are written together, and only on success.
+int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
+                       jclass* classSlot, jmethodID* methodSlot);
+
+// Binds all six pairs in order, stopping at the first failure; runs once.
+void initialise(JNIEnv* env);
+
+// True when the library is ready; otherwise raises IllegalStateException
+// "Not initialized" (unless an exception is pending) and the caller returns.
+inline bool requireReady(JNIEnv* env) {
+    if (initState == Ready) return true;
+    throwJava(env, "java/lang/IllegalStateException", "Not initialized");
+    return false;
+}
+
+}  // namespace vantrell

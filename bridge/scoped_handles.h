@@ -1,0 +1,98 @@
+// Scope objects for kernel handles, find handles and COM references.
+#pragma once
+
+#include <windows.h>
+#include <unknwn.h>
+
+namespace vantrell {
+
+// A handle that is closed by Traits::close and has Traits::invalid() as
+// its empty value (null counts as empty too).
+template <class Traits>
+class UniqueHandleOf {
+public:
+    using H = typename Traits::Type;
+    UniqueHandleOf() : h_(Traits::invalid()) {}
+    explicit UniqueHandleOf(H h) : h_(h) {}
+    ~UniqueHandleOf() { reset(); }
+    UniqueHandleOf(const UniqueHandleOf&) = delete;
+    UniqueHandleOf& operator=(const UniqueHandleOf&) = delete;
+    UniqueHandleOf(UniqueHandleOf&& o) noexcept : h_(o.release()) {}
+    UniqueHandleOf& operator=(UniqueHandleOf&& o) noexcept {
+        if (this != &o) reset(o.release());
+        return *this;
+    }
+    void reset(H h = Traits::invalid()) {
+        if (valid()) Traits::close(h_);
+        h_ = h;
+    }
+    H release() {
+        H h = h_;
+        h_ = Traits::invalid();
+        return h;
+    }
+    H get() const { return h_; }
+    bool valid() const { return h_ != Traits::invalid() && h_ != nullptr; }
+    explicit operator bool() const { return valid(); }
+
+private:
+    H h_;
+};
+
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { FindClose(h); }
+};
+
+// A file or object handle (CloseHandle); null and INVALID_HANDLE_VALUE both mean none.
+using UniqueHandle = UniqueHandleOf<KernelHandleTraits>;
+// A FindFirstFileW handle (FindClose).
+using UniqueFindHandle = UniqueHandleOf<FindHandleTraits>;
+
+// A COM interface reference (Release).
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    explicit ComPtr(T* p) : p_(p) {}
+    ~ComPtr() { reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    ComPtr& operator=(ComPtr&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    void reset() {
+        if (p_) p_->Release();
+        p_ = nullptr;
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T** put() {
+        reset();
+        return &p_;
+    }
+    void** putVoid() { return reinterpret_cast<void**>(put()); }
+    T* release() {
+        T* p = p_;
+        p_ = nullptr;
+        return p;
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+}  // namespace vantrell

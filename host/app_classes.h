@@ -1,0 +1,34 @@
+// The application's classes, the exception classes the library raises and
+// the VM's own errors, registered in a stand-in VM; and test objects
+// (scripted progress monitors) built on them.
+#pragma once
+
+#include "vm.h"
+
+#include <functional>
+
+namespace host {
+
+// Defines java/lang/Object, String, Class, Throwable and its subclasses
+// (the exceptions of the library and the VM's own errors), and the
+// application's classes with the constructors and methods the library
+// binds:
+//   com/vantrell/io/FileInfo      <init>(Ljava/lang/String;IJJ)V
+//   com/vantrell/io/FileInfoEx    <init>(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V
+//                                 (a subclass of FileInfo)
+//   com/vantrell/io/Principal     <init>(Ljava/lang/Object;Ljava/lang/String;)V
+//   com/vantrell/io/UrlEx         <init>(Ljava/lang/String;J)V
+//   org/eclipse/core/runtime/IProgressMonitor     isCanceled()Z          (interface)
+//   com/vantrell/interfaces/ISyncProgressMonitor  bytesTransferred(J)Z   (interface)
+// Constructors record their arguments in Object::ctorArgs. Idempotent.
+void registerAppClasses(Vm& vm);
+
+// A monitor implementing IProgressMonitor whose isCanceled() calls
+// `isCanceled` (which may raise through vm.throwNew).
+Object* newProgressMonitor(Vm& vm, std::function<bool()> isCanceled);
+
+// A monitor implementing ISyncProgressMonitor whose bytesTransferred(n)
+// calls `bytesTransferred` with n.
+Object* newSyncProgressMonitor(Vm& vm, std::function<bool(jlong)> bytesTransferred);
+
+}  // namespace host

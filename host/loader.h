@@ -1,0 +1,181 @@
+// Loads the built DLL as the JVM does and calls its natives through the
+// stand-in VM; reads its export and import tables; replaces entries of its
+// import table with test functions.
+#pragma once
+
+#include "vm.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace host {
+
+// One row of the table of natives (natives.table at the top of the tree).
+struct NativeEntry {
+    const char* jniClass;  // "com/vantrell/internal/io/BaseFileSystem"
+    const char* method;    // "nInitStatic"
+    int argumentBytes;     // 32-bit stdcall size, 8 for env and class included
+};
+const std::vector<NativeEntry>& nativesTable();
+const NativeEntry* findNativeEntry(const std::string& method);
+
+// "Java_" + the JNI-mangled class and method name.
+std::string jniShortName(const char* jniClass, const char* method);
+// "_Java_..._<method>@<bytes>", the 32-bit decorated name.
+std::string jniDecoratedName(const NativeEntry& entry);
+
+class Library;
+
+// An entry of the DLL's import table replaced by a test function; the
+// original is put back when this object goes.
+class ImportPatch {
+public:
+    ImportPatch() = default;
+    ImportPatch(void** slot, void* replacement);
+    ImportPatch(ImportPatch&& other) noexcept;
+    ImportPatch& operator=(ImportPatch&& other) noexcept;
+    ~ImportPatch();
+    void restore();
+    // The function that was in the slot: the system's own.
+    template <class F>
+    F original() const { return reinterpret_cast<F>(original_); }
+    // The import table entry (null once restored).
+    void* const* slot() const { return slot_; }
+
+private:
+    void** slot_ = nullptr;
+    void* original_ = nullptr;
+};
+
+template <class T>
+struct JniArg {
+    using type = T;
+    static T to(Vm&, T v) { return v; }
+};
+template <>
+struct JniArg<Object*> {
+    using type = jobject;
+    static jobject to(Vm& vm, Object* o) { return o ? vm.newLocal(o) : nullptr; }
+};
+template <>
+struct JniArg<bool> {
+    using type = jboolean;
+    static jboolean to(Vm&, bool b) { return b ? JNI_TRUE : JNI_FALSE; }
+};
+
+template <class T>
+struct JniResult {
+    using type = T;
+    static T from(Vm&, T v) { return v; }
+};
+template <>
+struct JniResult<Object*> {
+    using type = jobject;
+    static Object* from(Vm& vm, jobject r) { return r ? vm.deref(r) : nullptr; }
+};
+
+template <class Sig>
+class Native;
+
+// How many natives this process has called so far: a test that needs the
+// DLL's process-wide state untouched skips when it is not the first.
+int& nativeCallsInProcess();
+
+// A native of the loaded DLL, called as the JVM calls it: a new local frame
+// with a reference to the declaring class and one per object argument,
+// the call through a correctly typed __stdcall pointer, the result read
+// before the frame is closed (which reports held characters or elements).
+// Object arguments and results are host::Object*; Java booleans may be
+// passed as bool.
+template <class R, class... A>
+class Native<R(A...)> {
+public:
+    using Fn = typename JniResult<R>::type(JNICALL*)(JNIEnv*, jclass, typename JniArg<A>::type...);
+
+    Native(Vm& vm, void* address, Class* declaringClass)
+        : vm_(&vm), fn_(reinterpret_cast<Fn>(address)), cls_(declaringClass) {}
+
+    R operator()(A... args) const {
+        Vm& vm = *vm_;
+        ++nativeCallsInProcess();
+        vm.pushFrame();
+        jclass cls = static_cast<jclass>(vm.newLocal(vm.classObject(cls_)));
+        if constexpr (std::is_void_v<R>) {
+            fn_(vm.env(), cls, JniArg<A>::to(vm, args)...);
+            vm.popFrame();
+        } else {
+            auto raw = fn_(vm.env(), cls, JniArg<A>::to(vm, args)...);
+            R result = JniResult<R>::from(vm, raw);
+            vm.popFrame();
+            return result;
+        }
+    }
+    explicit operator bool() const { return fn_ != nullptr; }
+
+private:
+    Vm* vm_;
+    Fn fn_;
+    Class* cls_;
+};
+
+template <class T>
+constexpr int stackBytes() {
+    return (static_cast<int>(sizeof(typename JniArg<T>::type)) + 3) / 4 * 4;
+}
+
+class Library {
+public:
+    // Loads the DLL at `path` (throws std::runtime_error when it cannot).
+    explicit Library(const std::wstring& path);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // vantrell.dll next to the running executable, loaded once per process.
+    static Library& shared();
+    static std::wstring besideExecutable(const wchar_t* fileName);
+
+    HMODULE module() const { return module_; }
+
+    // As the JVM on 32-bit Windows: GetProcAddress with the decorated name
+    // first, then with the undecorated one. Null when neither resolves.
+    void* findNative(const NativeEntry& entry) const;
+
+    std::vector<std::string> exportNames() const;
+    std::vector<std::string> importedModules() const;
+
+    // Replaces the import `function` of `module` (case-insensitive) in the
+    // DLL's import table. Throws std::runtime_error when there is no such
+    // import.
+    ImportPatch replaceImport(const char* module, const char* function, void* replacement);
+
+    // The native `method` of the table, typed by Sig; throws
+    // std::logic_error when Sig's size does not match the table or the DLL
+    // does not export it.
+    template <class Sig>
+    Native<Sig> native(const char* method, Vm& vm = Vm::shared()) const {
+        return nativeImpl<Sig>(method, vm, static_cast<Sig*>(nullptr));
+    }
+
+private:
+    template <class Sig, class R, class... A>
+    Native<Sig> nativeImpl(const char* method, Vm& vm, R (*)(A...)) const {
+        const NativeEntry* entry = findNativeEntry(method);
+        if (!entry) throw std::logic_error(std::string("no such native in the table: ") + method);
+        int bytes = 8 + (0 + ... + stackBytes<A>());
+        if (sizeof(void*) == 4 && bytes != entry->argumentBytes)
+            throw std::logic_error(std::string("argument size does not match the table: ") + method);
+        void* address = findNative(*entry);
+        if (!address) throw std::logic_error(std::string("native not exported: ") + method);
+        return Native<Sig>(vm, address, vm.findClass(entry->jniClass) ? vm.findClass(entry->jniClass)
+                                                                      : vm.defineClass(entry->jniClass));
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+}  // namespace host

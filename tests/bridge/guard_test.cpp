@@ -1,0 +1,83 @@
+// Every guarded native, called before nInitStatic, refuses with
+// "Not initialized" before it touches an argument or the system, and
+// returns its placeholder. Natives without the guard are listed once.
+#include "support/dll_test.h"
+
+#include <functional>
+#include <set>
+
+using testing_support::DllTest;
+
+namespace {
+
+struct GuardedCall {
+    const char* method;
+    // Calls the native with real arguments; true when the result is its placeholder.
+    std::function<bool(DllTest& test, host::Library& dll, host::Vm& vm)> call;
+};
+
+// One row per guarded native.
+const std::vector<GuardedCall>& guardedCalls() {
+    static const std::vector<GuardedCall> calls = {
+    };
+    return calls;
+}
+
+const std::set<std::string> kUnguarded = {
+    "nInitStatic",
+    "nMoveToTrash",
+    "nFindFirstChangeNotification",
+    "nFindNextChangeNotification",
+    "nFindCloseChangeNotification",
+    "nWaitForMultipleObjects",
+};
+
+class Guard : public DllTest {};
+
+}  // namespace
+
+TEST_F(Guard, EveryGuardedNativeOfTheTableIsCovered) {
+    for (const host::NativeEntry& e : host::nativesTable()) {
+        if (kUnguarded.count(e.method)) continue;
+        bool covered = false;
+        for (const GuardedCall& c : guardedCalls()) covered = covered || e.method == std::string(c.method);
+        EXPECT_TRUE(covered) << e.method << " has no row in guardedCalls()";
+    }
+}
+
+TEST_F(Guard, RefusesBeforeInitialisationWithoutTouchingArguments) {
+    REQUIRE_FRESH_PROCESS();
+    for (const GuardedCall& c : guardedCalls()) {
+        SCOPED_TRACE(c.method);
+        vm.resetStats();
+        EXPECT_TRUE(c.call(*this, dll, vm));
+        expectThrown("java/lang/IllegalStateException", "Not initialized");
+        // ExceptionCheck, FindClass, ThrowNew, DeleteLocalRef: the guard's raise and nothing else.
+        EXPECT_EQ(vm.jniCalls(), 4u);
+    }
+}
+
+TEST_F(Guard, LeavesAnExceptionAlreadyPendingAlone) {
+    REQUIRE_FRESH_PROCESS();
+    for (const GuardedCall& c : guardedCalls()) {
+        SCOPED_TRACE(c.method);
+        vm.throwNew("java/lang/RuntimeException", "earlier");
+        vm.resetStats();
+        EXPECT_TRUE(c.call(*this, dll, vm));
+        expectThrown("java/lang/RuntimeException", "earlier");
+        EXPECT_EQ(vm.jniCalls(), 1u);  // ExceptionCheck
+    }
+}
+
+TEST_F(Guard, RefusesAfterAFailedStartUp) {
+    REQUIRE_FRESH_PROCESS();
+    vm.faults.missingClass = "com/vantrell/io/UrlEx";
+    dll.native<void()>("nInitStatic")();
+    vm.clearPendingException();
+    vm.faults = host::Faults{};
+    for (const GuardedCall& c : guardedCalls()) {
+        SCOPED_TRACE(c.method);
+        EXPECT_TRUE(c.call(*this, dll, vm));
+        expectThrown("java/lang/IllegalStateException", "Not initialized");
+    }
+}

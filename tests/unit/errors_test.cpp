@@ -1,0 +1,135 @@
+// The message rules of the raise routines, on the library's own code
+// (linked in), raising into the stand-in VM.
+#include "bridge/errors.h"
+#include "support/dll_test.h"
+
+#include <gmock/gmock.h>
+
+using namespace vantrell;
+using testing_support::expectedSystemMessage;
+
+namespace {
+
+class Raise : public testing::Test {
+protected:
+    host::Vm& vm = host::Vm::shared();
+    void SetUp() override { vm.clearPendingException(); vm.clearViolations(); }
+    void TearDown() override {
+        for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
+        vm.clearPendingException();
+    }
+    std::string raisedMessage(std::int32_t code, const char* prefix) {
+        throwSystemError(vm.env(), code, prefix);
+        EXPECT_EQ(vm.pendingClassName(), "java/io/IOException");
+        std::string m = vm.pendingMessage();
+        vm.clearPendingException();
+        return m;
+    }
+};
+
+std::wstring trimmed(const std::wstring& text) { return text.substr(0, trimSystemText(text.c_str(), text.size())); }
+
+}  // namespace
+
+TEST(SystemTextTrim, CutsOneLineBreakThenOneFullStop) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"File not found.\r\n", L"File not found"},
+        {L".\r\n", L"."},            // n = 3: the break goes, the stop stays
+        {L"\r\n", L"\r\n"},          // n = 2: unchanged
+        {L"Two stops..", L"Two stops."},
+        {L"one\r\ntwo.\r\n", L"one\r\ntwo"},
+        {L"No stop\r\n\r\n", L"No stop\r\n"},
+        {L"x.", L"x"},
+        {L".", L"."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(trimmed(c.text), c.expected) << testing_support::toUtf8(c.text);
+}
+
+TEST_F(Raise, SystemTextOfACodeWithAndWithoutPrefix) {
+    EXPECT_EQ(raisedMessage(ERROR_FILE_NOT_FOUND, nullptr), expectedSystemMessage(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(raisedMessage(ERROR_ACCESS_DENIED, "Create context menu failed:"),
+              expectedSystemMessage(ERROR_ACCESS_DENIED, "Create context menu failed:"));
+    std::string copy = raisedMessage(ERROR_FILE_NOT_FOUND, "CopyFile failed");
+    EXPECT_EQ(copy.rfind("CopyFile failed '", 0), 0u) << copy;
+    EXPECT_EQ(copy.back(), '\'');
+}
+
+TEST_F(Raise, UnknownCodesAreNamedInSignedDecimal) {
+    // Codes the system has no text for (checked, not assumed).
+    for (std::int32_t code : {0x2A3B4C5D, static_cast<std::int32_t>(0xA0B0C0D0u)}) {
+        wchar_t probe[2048];
+        if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code),
+                           0x400, probe, 2048, nullptr))
+            continue;
+        EXPECT_EQ(raisedMessage(code, nullptr), "Unknown error code [" + std::to_string(code) + "]");
+        EXPECT_EQ(raisedMessage(code, "No valid paths found:"),
+                  "No valid paths found: 'Unknown error code [" + std::to_string(code) + "]'");
+    }
+    EXPECT_EQ(raisedMessage(static_cast<std::int32_t>(0xA0B0C0D0u), nullptr).find("[-"), 20u);
+}
+
+TEST_F(Raise, FirstExceptionWins) {
+    vm.throwNew("java/lang/IllegalStateException", "first");
+    throwSystemError(vm.env(), ERROR_FILE_NOT_FOUND, "CopyFile failed");
+    throwJava(vm.env(), "java/lang/NullPointerException", "second");
+    EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");
+    EXPECT_EQ(vm.pendingMessage(), "first");
+}
+
+TEST_F(Raise, AMissingExceptionClassLeavesTheVmErrorPending) {
+    vm.faults.missingClass = "java/io/IOException";
+    throwSystemError(vm.env(), ERROR_FILE_NOT_FOUND, nullptr);
+    vm.faults = host::Faults{};
+    EXPECT_EQ(vm.pendingClassName(), "java/lang/NoClassDefFoundError");
+}
+
+TEST(ComposeMessage, LongCompositionsAreCutAt2047Units) {
+    std::string prefix(3000, 'p');
+    wchar_t out[kMessageChars + 1];
+    const wchar_t text[] = L"text";
+    EXPECT_EQ(composeSystemMessage(2, text, 4, prefix.c_str(), out), kMessageChars);
+    EXPECT_EQ(out[kMessageChars], L'\0');
+    EXPECT_EQ(out[kMessageChars - 1], L'p');
+
+    std::string exact(kMessageChars - 7, 'q');  // + " '" + "text" + "'" = 2047
+    EXPECT_EQ(composeSystemMessage(2, text, 4, exact.c_str(), out), kMessageChars);
+    EXPECT_EQ(out[kMessageChars - 1], L'\'');
+}
+
+TEST(ComposeMessage, NeverCutsASurrogatePairInHalf) {
+    std::string prefix(kMessageChars - 3, 'p');  // " '" leaves room for one unit
+    const wchar_t text[] = {0xD83D, 0xDE00, 0};  // U+1F600
+    wchar_t out[kMessageChars + 1];
+    EXPECT_EQ(composeSystemMessage(2, text, 2, prefix.c_str(), out), kMessageChars - 1);
+}
+
+TEST(ModifiedUtf8, EncodesWhatThrowNewExpects) {
+    struct Case {
+        std::wstring text;
+        std::string bytes;
+    } cases[] = {
+        {L"plain", "plain"},
+        {L"\u00e9t\u00e9", "\xC3\xA9t\xC3\xA9"},
+        {L"\u30d5\u30a1\u30a4\u30eb\u3002", "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x80\x82"},
+        {std::wstring(1, L'\0'), "\xC0\x80"},
+        {std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xED\xA0\xBD\xED\xB8\x80"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        size_t n = toModifiedUtf8(c.text.data(), c.text.size(), out);
+        EXPECT_EQ(std::string(out, n), c.bytes);
+    }
+}
+
+TEST_F(Raise, NonAsciiSystemTextsReachJavaIntact) {
+    // Under a Japanese, German or French locale Wine gives translated texts;
+    // the VM checks that ThrowNew got valid modified UTF-8.
+    std::string expected = expectedSystemMessage(ERROR_FILE_NOT_FOUND, "CopyFile failed");
+    bool ascii = true;
+    for (unsigned char c : expected) ascii = ascii && c < 0x80;
+    EXPECT_EQ(raisedMessage(ERROR_FILE_NOT_FOUND, "CopyFile failed"), expected);
+    if (ascii) GTEST_SKIP() << "the system's text is plain ASCII under this locale (LANG=" << (getenv("LANG") ? getenv("LANG") : "") << ")";
+}

@@ -1,0 +1,74 @@
+// The InitState and the readiness guard, on the library's own code.
+#include "bridge/jni_support.h"
+#include "support/dll_test.h"
+
+using namespace vantrell;
+
+namespace {
+
+class InitState : public testing::Test {
+protected:
+    host::Vm& vm = host::Vm::shared();
+    void SetUp() override {
+        initState = NotTried;
+        javaBindings = JavaBindings{};
+        vm.faults = host::Faults{};
+        vm.clearPendingException();
+        vm.clearViolations();
+    }
+    void TearDown() override {
+        for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
+        vm.faults = host::Faults{};
+        vm.clearPendingException();
+        initState = NotTried;
+    }
+};
+
+}  // namespace
+
+TEST_F(InitState, ReadyAfterAllSixBindings) {
+    initialise(vm.env());
+    EXPECT_EQ(initState, Ready);
+    EXPECT_TRUE(requireReady(vm.env()));
+    EXPECT_EQ(vm.pendingException(), nullptr);
+    for (const ClassAndMethod* p : {&javaBindings.fileInfo, &javaBindings.fileInfoEx, &javaBindings.isCanceled,
+                                    &javaBindings.bytesTransferred, &javaBindings.urlEx, &javaBindings.principal}) {
+        EXPECT_NE(p->cls, nullptr);
+        EXPECT_NE(p->method, nullptr);
+    }
+}
+
+TEST_F(InitState, FailedStopsAtTheFirstMissingPairAndStays) {
+    vm.faults.missingClass = "com/vantrell/io/UrlEx";
+    initialise(vm.env());
+    vm.clearPendingException();
+    EXPECT_EQ(initState, Failed);
+    EXPECT_NE(javaBindings.bytesTransferred.method, nullptr);
+    EXPECT_EQ(javaBindings.urlEx.cls, nullptr);
+    EXPECT_EQ(javaBindings.principal.cls, nullptr);
+
+    vm.faults = host::Faults{};
+    initialise(vm.env());
+    EXPECT_EQ(initState, Failed);
+    EXPECT_FALSE(requireReady(vm.env()));
+    EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");
+    EXPECT_EQ(vm.pendingMessage(), "Not initialized");
+}
+
+TEST_F(InitState, AFailedGlobalReferenceFillsNeitherSlot) {
+    vm.faults.newGlobalRefFails = true;
+    jclass cls = reinterpret_cast<jclass>(1);
+    jmethodID method = reinterpret_cast<jmethodID>(1);
+    EXPECT_EQ(bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls,
+                                 &method),
+              0);
+    EXPECT_EQ(cls, reinterpret_cast<jclass>(1));
+    EXPECT_EQ(method, reinterpret_cast<jmethodID>(1));
+    EXPECT_EQ(vm.pendingException(), nullptr);
+}
+
+TEST_F(InitState, GuardRaisesNothingOverAPendingException) {
+    vm.throwNew("java/lang/RuntimeException", "earlier");
+    EXPECT_FALSE(requireReady(vm.env()));
+    EXPECT_EQ(vm.pendingMessage(), "earlier");
+}
