@@ -1,27 +1,18 @@
 // Every guarded native, called before nInitStatic, refuses with
 // "Not initialized" before it touches an argument or the system, and
 // returns its placeholder. Natives without the guard are listed once.
-#include "support/dll_test.h"
+#include "guarded_calls.h"
 
-#include <functional>
 #include <set>
 
 using testing_support::DllTest;
 
-namespace {
-
-struct GuardedCall {
-    const char* method;
-    // Calls the native with real arguments; true when the result is its placeholder.
-    std::function<bool(DllTest& test, host::Library& dll, host::Vm& vm)> call;
-};
-
-// One row per guarded native.
-const std::vector<GuardedCall>& guardedCalls() {
-    static const std::vector<GuardedCall> calls = {
-    };
+std::vector<GuardedCall>& guardedCalls() {
+    static std::vector<GuardedCall> calls;
     return calls;
 }
+
+namespace {
 
 const std::set<std::string> kUnguarded = {
     "nInitStatic",
@@ -40,7 +31,7 @@ TEST_F(Guard, EveryGuardedNativeOfTheTableIsCovered) {
     for (const host::NativeEntry& e : host::nativesTable()) {
         if (kUnguarded.count(e.method)) continue;
         bool covered = false;
-        for (const GuardedCall& c : guardedCalls()) covered = covered || e.method == std::string(c.method);
+        for (const GuardedCall& c : guardedCalls()) covered = covered || c.method == e.method;
         EXPECT_TRUE(covered) << e.method << " has no row in guardedCalls()";
     }
 }
@@ -50,7 +41,7 @@ TEST_F(Guard, RefusesBeforeInitialisationWithoutTouchingArguments) {
     for (const GuardedCall& c : guardedCalls()) {
         SCOPED_TRACE(c.method);
         vm.resetStats();
-        EXPECT_TRUE(c.call(*this, dll, vm));
+        EXPECT_TRUE(c.call(dll, vm));
         expectThrown("java/lang/IllegalStateException", "Not initialized");
         // ExceptionCheck, FindClass, ThrowNew, DeleteLocalRef: the guard's raise and nothing else.
         EXPECT_EQ(vm.jniCalls(), 4u);
@@ -63,7 +54,7 @@ TEST_F(Guard, LeavesAnExceptionAlreadyPendingAlone) {
         SCOPED_TRACE(c.method);
         vm.throwNew("java/lang/RuntimeException", "earlier");
         vm.resetStats();
-        EXPECT_TRUE(c.call(*this, dll, vm));
+        EXPECT_TRUE(c.call(dll, vm));
         expectThrown("java/lang/RuntimeException", "earlier");
         EXPECT_EQ(vm.jniCalls(), 1u);  // ExceptionCheck
     }
@@ -77,7 +68,7 @@ TEST_F(Guard, RefusesAfterAFailedStartUp) {
     vm.faults = host::Faults{};
     for (const GuardedCall& c : guardedCalls()) {
         SCOPED_TRACE(c.method);
-        EXPECT_TRUE(c.call(*this, dll, vm));
+        EXPECT_TRUE(c.call(dll, vm));
         expectThrown("java/lang/IllegalStateException", "Not initialized");
     }
 }
