@@ -50,6 +50,7 @@ struct FailureCase {
     void (*inject)(host::Faults&);
     const char* pendingClass;  // "" for nothing pending
     const char* message;       // checked when the library raised it
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InitStaticFailure : public InitStatic, public testing::WithParamInterface<FailureCase> {};
