@@ -211,8 +211,12 @@ TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder)
                  {8, "Error reading file 2"}, {0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failingRead);
-        streamLog = StreamLog{open.original<OpenFn>(), read.original<ReadFn>(), close.original<CloseFn>(), &vm,
-                              c.failingRead};
+        streamLog = StreamLog{};
+        streamLog.open = open.original<OpenFn>();
+        streamLog.read = read.original<ReadFn>();
+        streamLog.close = close.original<CloseFn>();
+        streamLog.vm = &vm;
+        streamLog.failingRead = c.failingRead;
         vm.resetStats();
         const jboolean same = run(a, b, monitor());
         if (c.message) {

@@ -17,7 +17,8 @@ std::wstring trashFiles() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (!data || !*data) return {};
     using ToDos = WCHAR*(CDECL*)(const char*);
-    auto toDos = reinterpret_cast<ToDos>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name"));
+    auto toDos = reinterpret_cast<ToDos>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     if (!toDos) return {};
     WCHAR* dos = toDos(data);
     if (!dos) return {};
