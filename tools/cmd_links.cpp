@@ -1,0 +1,94 @@
+// readlink and ln -s: nReadSymbolicLink and nCreateSymbolicLink.
+#include "commands.h"
+#include "console.h"
+#include "paths.h"
+#include "text.h"
+
+#include <windows.h>
+
+namespace tool {
+
+namespace {
+
+int runReadlink(Session& s, Args& a) {
+    if (!a.error().empty()) return s.usage(a.error(), "readlink");
+    if (a.positional().size() != 1) return s.usage("one PATH expected", "readlink");
+    if (!s.initialise()) return kJavaException;
+    auto read = s.native<host::Object*(host::Object*)>("nReadSymbolicLink");
+    if (!read) return kUnavailable;
+    const std::wstring path = fullPath(a.positional()[0]);
+    host::Object* target = (*read)(s.string(path));
+    std::string cls, message;
+    if (s.vm.pendingException()) {
+        message = s.vm.pendingMessage();
+        s.failed();
+        if (underWine() && message.find("4390") != std::string::npos) {
+            s.note("note: Wine cannot read reparse data (FSCTL_GET_REPARSE_POINT always fails with 4390)");
+            return kUnavailable;
+        }
+        return kJavaException;
+    }
+    const std::string text = target ? utf8(target->chars) : "";
+    if (s.json) {
+        Json j;
+        s.out(j.beginObject().field("path", utf8(path)).field("target", text).endObject());
+    } else {
+        s.out(text + "\n");
+    }
+    return kOk;
+}
+
+int runLn(Session& s, Args& a) {
+    const bool symbolic = a.flag(L"-s");
+    bool folder = a.flag(L"--dir");
+    const bool file = a.flag(L"--file");
+    if (!a.error().empty()) return s.usage(a.error(), "ln");
+    if (!symbolic) return s.usage("only symbolic links are made: give -s", "ln");
+    if (a.positional().size() != 2) return s.usage("TARGET and LINK expected", "ln");
+    // The target goes to the system as typed (a relative target stays relative).
+    const std::wstring target = a.positional()[0];
+    const std::wstring link = fullPath(a.positional()[1]);
+    if (!folder && !file) {
+        DWORD attributes = GetFileAttributesW(fullPath(target).c_str());
+        folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (!s.initialise()) return kJavaException;
+    auto create = s.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink");
+    if (!create) return kUnavailable;
+    (*create)(s.string(link), s.string(target), folder);
+    if (s.vm.pendingException()) {
+        const bool unsupported = s.vm.pendingClassName() == "java/lang/UnsupportedOperationException";
+        s.failed();
+        return unsupported ? kUnavailable : kJavaException;
+    }
+    const DWORD made = GetFileAttributesW(link.c_str());
+    const bool exists = made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (s.json) {
+        Json j;
+        j.beginObject().field("link", utf8(link)).field("target", utf8(target)).field("directory", folder);
+        s.out(j.field("created", exists).endObject());
+    } else if (exists) {
+        s.out(utf8(link) + " -> " + utf8(target) + (folder ? "  (folder link)\n" : "\n"));
+    }
+    if (!exists) {
+        s.note("vantrell: the system reported success but made no link at " + utf8(link) +
+               (underWine() ? " (Wine's CreateSymbolicLinkW creates nothing)" : ""));
+        return kUnavailable;
+    }
+    return kOk;
+}
+
+}  // namespace
+
+const Command kReadlink{"readlink", "readlink PATH", "the target a symbolic link stores (nReadSymbolicLink)",
+                        "Prints the substitute name stored in the link PATH, read from its reparse data\n"
+                        "without following the link.",
+                        runReadlink};
+
+const Command kLn{"ln", "ln -s TARGET LINK [--dir | --file]", "make a symbolic link (nCreateSymbolicLink)",
+                  "Makes LINK point to TARGET, which is stored as typed (relative targets stay relative).\n"
+                  "A folder link is made when TARGET is an existing folder or with --dir. Windows needs\n"
+                  "the right to create symbolic links (or developer mode).",
+                  runLn};
+
+}  // namespace tool

@@ -1,0 +1,17 @@
+// Paths as the user types them and as the library wants them (full
+// Windows paths).
+#pragma once
+
+#include <string>
+
+namespace tool {
+
+// A full Windows path: relative paths are made full against the current
+// folder; under Wine a Unix path ("/tmp/x") becomes its Windows form.
+std::wstring fullPath(const std::wstring& typed);
+// The Windows form of a Unix path under Wine; empty elsewhere or on failure.
+std::wstring windowsFormOfUnixPath(const std::string& unixPath);
+// The last component of a path ("C:\a\b.txt" -> "b.txt").
+std::wstring baseName(const std::wstring& path);
+
+}  // namespace tool

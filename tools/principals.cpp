@@ -1,0 +1,30 @@
+#include "principals.h"
+
+#include "text.h"
+
+namespace tool {
+
+std::string Principals::name(host::Object* sid, bool group) {
+    if (!sid) return "";
+    auto it = cache_.find(sid->chars);
+    if (it != cache_.end()) return it->second;
+    const char* native = group ? "nGetGroup" : "nGetUser";
+    host::Object* principal = nullptr;
+    std::string result, cls, message;
+    try {
+        // The second argument is one the natives never read.
+        auto lookup = s_.dll.native<host::Object*(host::Object*, host::Object*)>(native, s_.vm);
+        principal = lookup(sid, nullptr);
+    } catch (const std::logic_error&) {
+        return cache_[sid->chars] = std::string("[this DLL has no ") + native + "]";
+    }
+    if (s_.takePending(cls, message)) {
+        result = "[" + cls + ": " + message + "]";
+    } else if (principal && principal->ctorArgs.size() == 2 && principal->ctorArgs[1].obj) {
+        result = utf8(principal->ctorArgs[1].obj->chars);
+    }
+    cache_[sid->chars] = result;
+    return result;
+}
+
+}  // namespace tool

@@ -1,0 +1,85 @@
+// What every command works with: the stand-in VM, the loaded DLL, the
+// output mode, and the rules for reporting failures.
+#pragma once
+
+#include "json.h"
+#include "loader.h"
+#include "vm.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// Exit codes (the README lists them).
+enum Exit : int {
+    kOk = 0,
+    kNo = 1,            // a negative answer: files differ, the shell refused
+    kUsage = 2,         // bad command line
+    kJavaException = 3, // a native left a Java exception pending
+    kUnavailable = 4,   // the DLL lacks the native, or the system the feature
+    kViolation = 5,     // the DLL broke a rule of JNI (seen by the stand-in VM)
+    kCancelled = 130,   // stopped with Ctrl-C
+};
+
+class Session {
+public:
+    // dllPath empty: vantrell.dll beside vantrell.exe.
+    Session(bool json, const std::wstring& dllPath);
+
+    host::Vm& vm;
+    host::Library& dll;
+    const bool json;
+
+    // nInitStatic; reports and returns false when start-up failed.
+    bool initialise();
+
+    // The native `name` typed by Sig, or nothing after reporting "this DLL
+    // has no <name>".
+    template <class Sig>
+    std::optional<host::Native<Sig>> native(const char* name) {
+        try {
+            return dll.native<Sig>(name, vm);
+        } catch (const std::logic_error& e) {
+            unavailable(std::string("this DLL has no ") + name + " (" + e.what() + ")");
+            return std::nullopt;
+        }
+    }
+
+    // A Java string in the VM.
+    host::Object* string(const std::wstring& text);
+    host::Object* stringArray(const std::vector<std::wstring>& texts);
+
+    // When a native left an exception pending: prints it as
+    // "java.io.IOException: message" (or as JSON), clears it, and returns
+    // true.
+    bool failed();
+    // Reads and clears the pending exception without printing it.
+    bool takePending(std::string& className, std::string& message);
+
+    // Reports, in text or JSON, and returns the exit code.
+    int unavailable(const std::string& why);
+    int usage(const std::string& why, const char* command);
+    // Prints a finished JSON document, or the text.
+    void out(const std::string& text);
+    void out(const Json& json);
+    void note(const std::string& text);  // to stderr, text mode and JSON alike
+
+    // The exit code after a command: kViolation (with the violations
+    // printed) when the VM saw the DLL break a JNI rule.
+    int finish(int code);
+
+private:
+    std::unique_ptr<host::Library> own_;
+};
+
+// The dotted Java name of a JNI class name: "java/io/IOException" -> "java.io.IOException".
+std::string dotted(const std::string& jniName);
+
+// True when running under Wine (ntdll exports wine_get_version).
+bool underWine();
+
+}  // namespace tool

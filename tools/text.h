@@ -1,0 +1,23 @@
+// Text helpers of the tool: UTF-8 is the tool's own text form; Windows and
+// the VM speak UTF-16.
+#pragma once
+
+#include <string>
+
+namespace tool {
+
+std::string utf8(const std::wstring& wide);
+std::string utf8(const std::u16string& chars);
+std::wstring wide(const std::string& utf8);
+std::u16string utf16(const std::wstring& wide);
+
+// "1.5 MiB", "512 B"
+std::string humanBytes(double bytes);
+// printf into a std::string
+#if defined(__GNUC__)
+std::string format(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
+std::string format(const char* fmt, ...);
+#endif
+
+}  // namespace tool
