@@ -30,7 +30,7 @@ bool sizeOf(const std::wstring& path, uint64_t& size) {
 int runCmp(Session& s, Args& a) {
     if (!a.error().empty()) return s.usage(a.error(), "cmp");
     if (a.positional().size() != 2) return s.usage("FILE1 and FILE2 expected", "cmp");
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto compare = s.native<bool(host::Object*, host::Object*, host::Object*)>("nCompareByteByByte");
     if (!compare) return kUnavailable;
 

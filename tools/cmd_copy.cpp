@@ -27,7 +27,7 @@ int runTransfer(Session& s, Args& a, bool move) {
     const bool noReplace = a.flag(L"--no-replace") || a.flag(L"-n");
     if (!a.error().empty()) return s.usage(a.error(), name);
     if (a.positional().size() != 2) return s.usage("SOURCE and DEST expected", name);
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto transfer = s.native<jlong(host::Object*, host::Object*, bool, host::Object*)>(
         move ? "nMoveFileCallback" : "nCopyFileCallback");
     if (!transfer) return kUnavailable;

@@ -37,7 +37,7 @@ int runStat(Session& s, Args& a) {
     const bool ex = a.flag(L"--ex");
     if (!a.error().empty()) return s.usage(a.error(), "stat");
     if (a.positional().size() != 1) return s.usage("one PATH expected", "stat");
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto query = s.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo");
     if (!query) return kUnavailable;
 
@@ -84,7 +84,7 @@ int runLs(Session& s, Args& a) {
     if (auto b = a.value(L"--batch"); b && !parseInteger(*b, batch)) return s.usage("--batch needs a number", "ls");
     if (!a.error().empty()) return s.usage(a.error(), "ls");
     if (a.positional().size() > 1) return s.usage("one DIR expected", "ls");
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto list = s.native<host::Object*(host::Object*, jint, host::Object*, jint)>("nListFileInfos");
     if (!list) return kUnavailable;
 
@@ -117,9 +117,9 @@ int runLs(Session& s, Args& a) {
         s.out(j.endObject());
         return cancelled ? kCancelled : kOk;
     }
-    std::string text = ex ? "attrs perms           size  modified                  accessed                  "
-                            "created                   owner        name\n"
-                          : "attrs perms           size  modified                  name\n";
+    std::string text = format("%-5s %-9s %12s  %-24s  ", "attrs", "perms", "size", "modified");
+    if (ex) text += format("%-24s  %-24s  %-12s ", "accessed", "created", "owner");
+    text += "name\n";
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
         text += modeColumn(r.mode) + " " + modePermissions(r.mode) + " " +

@@ -13,7 +13,7 @@ namespace {
 int runReadlink(Session& s, Args& a) {
     if (!a.error().empty()) return s.usage(a.error(), "readlink");
     if (a.positional().size() != 1) return s.usage("one PATH expected", "readlink");
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto read = s.native<host::Object*(host::Object*)>("nReadSymbolicLink");
     if (!read) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
@@ -52,7 +52,7 @@ int runLn(Session& s, Args& a) {
         DWORD attributes = GetFileAttributesW(fullPath(target).c_str());
         folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto create = s.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink");
     if (!create) return kUnavailable;
     (*create)(s.string(link), s.string(target), folder);

@@ -65,7 +65,7 @@ int runThumb(Session& s, Args& a) {
         return s.usage("FILE WIDTH HEIGHT [OUT.bmp] expected", "thumb");
     const std::wstring path = fullPath(p[0]);
     const std::wstring out = p.size() == 4 ? fullPath(p[3]) : fullPath(baseName(path) + L".thumb.bmp");
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto thumbnail = s.native<jlong(host::Object*, jint, jint, jint)>("nGetThumbnail");
     if (!thumbnail) return kUnavailable;
     ComApartment com;
@@ -184,7 +184,7 @@ int runMenu(Session& s, Args& a) {
     if (a.positional().empty()) return s.usage("PATH expected", "menu");
     std::vector<std::wstring> paths;
     for (const auto& p : a.positional()) paths.push_back(fullPath(p));
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto attach = s.native<jlong(jlong, jlong, host::Object*, bool, jint)>("nShellMenuAttach");
     auto destroy = s.native<void(jlong)>("nShellMenuDestroy");
     if (!attach || !destroy) return kUnavailable;

@@ -39,7 +39,7 @@ int runTouch(Session& s, Args& a) {
     if (!modified && !accessed && !created) modified = accessed = true;
     const jint flags = (modified ? kChangeModified : 0) | (accessed ? kChangeAccessed : 0) | (created ? kChangeCreated : 0);
 
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     auto set = s.native<SetInfo>("nSetFileInfo");
     if (!set) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
@@ -87,7 +87,7 @@ int runAttrib(Session& s, Args& a) {
         }
     }
     if (pathArg.empty()) return s.usage("PATH expected", "attrib");
-    if (!s.initialise()) return kJavaException;
+    if (const int c = s.start()) return c;
     const std::wstring path = fullPath(pathArg);
     Record before;
     if (!readBack(s, path, 0, before)) return kJavaException;

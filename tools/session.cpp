@@ -10,10 +10,11 @@ namespace tool {
 
 namespace {
 
-host::Library& loadLibrary(const std::wstring& path, std::unique_ptr<host::Library>& own) {
+// Never unloaded, as a JVM keeps a native library: the DLL may hold global
+// references until the process ends.
+host::Library& loadLibrary(const std::wstring& path) {
     if (path.empty()) return host::Library::shared();
-    own = std::make_unique<host::Library>(path);
-    return *own;
+    return *new host::Library(path);
 }
 
 }  // namespace
@@ -31,16 +32,15 @@ bool underWine() {
 }
 
 Session::Session(bool jsonOutput, const std::wstring& dllPath)
-    : vm(host::Vm::shared()), dll(loadLibrary(dllPath, own_)), json(jsonOutput) {
+    : vm(host::Vm::shared()), dll(loadLibrary(dllPath)), json(jsonOutput) {
     host::registerAppClasses(vm);
 }
 
-bool Session::initialise() {
+int Session::start() {
     auto init = native<void()>("nInitStatic");
-    if (!init) return false;
+    if (!init) return kUnavailable;
     (*init)();
-    if (failed()) return false;
-    return true;
+    return failed() ? kJavaException : kOk;
 }
 
 host::Object* Session::string(const std::wstring& text) { return vm.newString(utf16(text)); }

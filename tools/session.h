@@ -34,8 +34,8 @@ public:
     host::Library& dll;
     const bool json;
 
-    // nInitStatic; reports and returns false when start-up failed.
-    bool initialise();
+    // nInitStatic: kOk, or the exit code after reporting why start-up failed.
+    int start();
 
     // The native `name` typed by Sig, or nothing after reporting "this DLL
     // has no <name>".
@@ -71,9 +71,6 @@ public:
     // The exit code after a command: kViolation (with the violations
     // printed) when the VM saw the DLL break a JNI rule.
     int finish(int code);
-
-private:
-    std::unique_ptr<host::Library> own_;
 };
 
 // The dotted Java name of a JNI class name: "java/io/IOException" -> "java.io.IOException".
