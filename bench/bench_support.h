@@ -53,7 +53,7 @@ inline void removeFolder(const std::wstring& folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
-// The process's private bytes and the peak of its committed memory.
+// The process's committed memory and its peak.
 struct Memory {
     double privateBytes = 0, peakBytes = 0;
 };
@@ -61,7 +61,8 @@ inline Memory memory() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return {static_cast<double>(counters.PrivateUsage), static_cast<double>(counters.PeakPagefileUsage)};
+    // Commit charge: Wine leaves PrivateUsage at 0.
+    return {static_cast<double>(counters.PagefileUsage), static_cast<double>(counters.PeakPagefileUsage)};
 }
 
 // One row of the results table: "| what | library | floor | ratio | target | notes |".
