@@ -21,8 +21,12 @@ build_once() {  # folder
 
 # Different depths and names, so that a path that leaks into the binary shows.
 build_once "$work/one" &
+first=$!
 build_once "$work/second-build/two" &
-wait %1 && wait %2 || { echo "reproducible: a build failed" >&2; exit 1; }
+second=$!
+built=0
+wait $first && wait $second && built=1
+[ $built -eq 1 ] || { echo "reproducible: a build failed" >&2; exit 1; }
 
 status=0
 for preset in win32 win64; do
