@@ -144,15 +144,26 @@ TEST_F(ChangeNotification, InfiniteTimeoutWaitsForTheChange) {
     writer.join();
 }
 
-TEST_F(ChangeNotification, OnlyTheLowHalfOfALongIsTheHandle) {
-    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit handle uses the whole long";
+// 32-bit: only the low half of the long is the handle. 64-bit: the whole long
+// is, so the same bits with a high half are no handle and the real one stays open.
+TEST_F(ChangeNotification, TheHandleIsThePointerWidthPartOfTheLong) {
     const jlong h = watch(scratch.makeDir(L"a"));
     const jlong noisy = static_cast<jlong>(0x5A5A5A5A00000000ULL | static_cast<std::uint32_t>(h));
     scratch.writeFile(L"a\\new", "x");
-    EXPECT_EQ(wait({noisy}, false, kLongEnough), 0);
-    EXPECT_EQ(next(noisy), JNI_TRUE);
-    EXPECT_EQ(close(noisy), JNI_TRUE);
-    opened.clear();
+    if (sizeof(void*) == 4) {
+        EXPECT_EQ(wait({noisy}, false, kLongEnough), 0);
+        EXPECT_EQ(next(noisy), JNI_TRUE);
+        EXPECT_EQ(close(noisy), JNI_TRUE);
+        opened.clear();
+    } else {
+        EXPECT_EQ(wait({noisy}, false, kLongEnough), -1);
+        expectThrown("java/io/IOException", expectedSystemMessage(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(next(noisy), JNI_FALSE);
+        expectThrown("java/io/IOException", expectedSystemMessage(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(close(noisy), JNI_FALSE);
+        EXPECT_EQ(wait({h}, false, kLongEnough), 0);
+        EXPECT_EQ(next(h), JNI_TRUE);
+    }
     expectNothingPending();
 }
 
