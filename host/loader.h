@@ -73,6 +73,15 @@ struct JniResult {
     static T from(Vm&, T v) { return v; }
 };
 template <>
+struct JniResult<bool> {
+    using type = jboolean;
+    static bool from(Vm&, jboolean b) { return b != JNI_FALSE; }
+};
+template <>
+struct JniResult<void> {
+    using type = void;
+};
+template <>
 struct JniResult<Object*> {
     using type = jobject;
     static Object* from(Vm& vm, jobject r) { return r ? vm.deref(r) : nullptr; }

@@ -169,7 +169,9 @@ public:
     size_t liveGlobalRefs() const;
     // The most local references a frame may hold at once before the VM
     // reports a violation (the JNI guarantee is 16; EnsureLocalCapacity and
-    // PushLocalFrame raise it for their frame).
+    // PushLocalFrame raise it for their frame). Applies to the calling
+    // thread's current frame and to every frame opened later; the first
+    // reference beyond the bound is reported, once per frame.
     void setLocalRefBound(size_t bound);
 
     // Native frames: the loader opens one around every native call.
@@ -188,7 +190,10 @@ public:
 
     // --- checks and statistics ----------------------------------------------
     // Every breach of JNI discipline that the VM saw, in order, each a
-    // readable sentence naming the JNI function.
+    // readable sentence naming the JNI function ("GetStringLength: deleted
+    // local reference 0x1005 used"); a breaching call mostly returns
+    // zero/null. A call of a JNI function the VM does not implement, and
+    // FatalError, are recorded too, printed to stderr and abort the process.
     const std::vector<std::string>& violations() const;
     void clearViolations();
     uint64_t jniCalls() const;                      // since resetStats()
@@ -196,7 +201,7 @@ public:
     void resetStats();
 
     // Faithfulness: by default GetStringChars characters are NOT followed
-    // by a zero unit (the JNI specification does not promise one).
+    // by a zero unit (JNI does not promise one) but by 0xFFFF.
     void setZeroTerminatedStrings(bool on);
 
     Faults faults;

@@ -50,6 +50,7 @@ struct FailureCase {
     void (*inject)(host::Faults&);
     const char* pendingClass;  // "" for nothing pending
     const char* message;       // checked when the library raised it
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InitStaticFailure : public InitStatic, public testing::WithParamInterface<FailureCase> {};
@@ -60,7 +61,9 @@ TEST_P(InitStaticFailure, LeavesTheFirstFailurePending) {
     c.inject(vm.faults);
     callInitStatic();
     EXPECT_EQ(vm.pendingClassName(), c.pendingClass);
-    if (*c.message) EXPECT_EQ(vm.pendingMessage(), c.message);
+    if (*c.message) {
+        EXPECT_EQ(vm.pendingMessage(), c.message);
+    }
     vm.clearPendingException();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 using namespace vantrell;
 using testing_support::expectedSystemMessage;
 
@@ -68,7 +70,7 @@ TEST_F(Raise, UnknownCodesAreNamedInSignedDecimal) {
         EXPECT_EQ(raisedMessage(code, "No valid paths found:"),
                   "No valid paths found: 'Unknown error code [" + std::to_string(code) + "]'");
     }
-    EXPECT_EQ(raisedMessage(static_cast<std::int32_t>(0xA0B0C0D0u), nullptr).find("[-"), 20u);
+    EXPECT_EQ(raisedMessage(static_cast<std::int32_t>(0xA0B0C0D0u), nullptr), "Unknown error code [-1599029040]");
 }
 
 TEST_F(Raise, FirstExceptionWins) {

@@ -6,7 +6,7 @@ using namespace vantrell;
 
 namespace {
 
-class InitState : public testing::Test {
+class StartUp : public testing::Test {
 protected:
     host::Vm& vm = host::Vm::shared();
     void SetUp() override {
@@ -26,7 +26,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InitState, ReadyAfterAllSixBindings) {
+TEST_F(StartUp, ReadyAfterAllSixBindings) {
     initialise(vm.env());
     EXPECT_EQ(initState, Ready);
     EXPECT_TRUE(requireReady(vm.env()));
@@ -38,7 +38,7 @@ TEST_F(InitState, ReadyAfterAllSixBindings) {
     }
 }
 
-TEST_F(InitState, FailedStopsAtTheFirstMissingPairAndStays) {
+TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
     vm.faults.missingClass = "com/vantrell/io/UrlEx";
     initialise(vm.env());
     vm.clearPendingException();
@@ -55,7 +55,7 @@ TEST_F(InitState, FailedStopsAtTheFirstMissingPairAndStays) {
     EXPECT_EQ(vm.pendingMessage(), "Not initialized");
 }
 
-TEST_F(InitState, AFailedGlobalReferenceFillsNeitherSlot) {
+TEST_F(StartUp, AFailedGlobalReferenceFillsNeitherSlot) {
     vm.faults.newGlobalRefFails = true;
     jclass cls = reinterpret_cast<jclass>(1);
     jmethodID method = reinterpret_cast<jmethodID>(1);
@@ -67,7 +67,7 @@ TEST_F(InitState, AFailedGlobalReferenceFillsNeitherSlot) {
     EXPECT_EQ(vm.pendingException(), nullptr);
 }
 
-TEST_F(InitState, GuardRaisesNothingOverAPendingException) {
+TEST_F(StartUp, GuardRaisesNothingOverAPendingException) {
     vm.throwNew("java/lang/RuntimeException", "earlier");
     EXPECT_FALSE(requireReady(vm.env()));
     EXPECT_EQ(vm.pendingMessage(), "earlier");

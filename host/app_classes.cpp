@@ -1,0 +1,119 @@
+// The JDK's and the application's classes as the stand-in VM knows them,
+// and scripted progress monitors for tests.
+#include "app_classes.h"
+
+#include "vm_impl.h"
+
+namespace host {
+namespace {
+
+Method* ensureMethod(Vm& vm, Class* cls, const char* name, const char* sig, MethodBody body = nullptr) {
+    for (const auto& m : cls->methods)
+        if (m->name == name && m->signature == sig) return m.get();
+    return vm.defineMethod(cls, name, sig, std::move(body));
+}
+
+struct ClassEntry {
+    const char* name;
+    const char* super;
+};
+
+// Superclasses come before their subclasses.
+const ClassEntry kThrowables[] = {
+    {"java/lang/Throwable", "java/lang/Object"},
+    {"java/lang/Exception", "java/lang/Throwable"},
+    {"java/lang/RuntimeException", "java/lang/Exception"},
+    {"java/lang/NullPointerException", "java/lang/RuntimeException"},
+    {"java/lang/IllegalArgumentException", "java/lang/RuntimeException"},
+    {"java/lang/IllegalStateException", "java/lang/RuntimeException"},
+    {"java/lang/UnsupportedOperationException", "java/lang/RuntimeException"},
+    {"java/lang/ArrayStoreException", "java/lang/RuntimeException"},
+    {"java/lang/NegativeArraySizeException", "java/lang/RuntimeException"},
+    {"java/lang/IndexOutOfBoundsException", "java/lang/RuntimeException"},
+    {"java/lang/ArrayIndexOutOfBoundsException", "java/lang/IndexOutOfBoundsException"},
+    {"java/lang/StringIndexOutOfBoundsException", "java/lang/IndexOutOfBoundsException"},
+    {"java/lang/ReflectiveOperationException", "java/lang/Exception"},
+    {"java/lang/InstantiationException", "java/lang/ReflectiveOperationException"},
+    {"java/io/IOException", "java/lang/Exception"},
+    {"java/lang/Error", "java/lang/Throwable"},
+    {"java/lang/VirtualMachineError", "java/lang/Error"},
+    {"java/lang/OutOfMemoryError", "java/lang/VirtualMachineError"},
+    {"java/lang/LinkageError", "java/lang/Error"},
+    {"java/lang/NoClassDefFoundError", "java/lang/LinkageError"},
+    {"java/lang/IncompatibleClassChangeError", "java/lang/LinkageError"},
+    {"java/lang/NoSuchMethodError", "java/lang/IncompatibleClassChangeError"},
+};
+
+Class* defineInterface(Vm& vm, const char* name, const char* method, const char* sig) {
+    Class* cls = vm.defineClass(name, nullptr, true);
+    ensureMethod(vm, cls, method, sig);
+    return cls;
+}
+
+// A class implementing `iface` whose `method` calls the object's behaviour.
+Class* scriptedClass(Vm& vm, const char* name, const char* ifaceName, const char* method, const char* sig) {
+    registerAppClasses(vm);
+    Class* cls = vm.defineClass(name);
+    if (cls->interfaces.empty()) cls->interfaces.push_back(vm.findClass(ifaceName));
+    std::string methodName = method, signature = sig;
+    ensureMethod(vm, cls, method, sig,
+                 [methodName, signature](Vm& v, Object* self, const std::vector<Value>& args) {
+                     if (!self->behaviour) return Value::none();
+                     return self->behaviour(v, self, *self->cls->findMethod(methodName, signature), args);
+                 });
+    return cls;
+}
+
+}  // namespace
+
+void defineJdkClasses(Vm& vm) {
+    Class* object = vm.defineClass("java/lang/Object");
+    ensureMethod(vm, object, "<init>", "()V");
+    vm.defineClass("java/lang/String");
+    vm.defineClass("java/lang/Class");
+    for (const ClassEntry& e : kThrowables) {
+        Class* cls = vm.defineClass(e.name, vm.findClass(e.super));
+        ensureMethod(vm, cls, "<init>", "()V");
+        ensureMethod(vm, cls, "<init>", "(Ljava/lang/String;)V");
+    }
+}
+
+void registerAppClasses(Vm& vm) {
+    defineJdkClasses(vm);
+
+    Class* fileInfo = vm.defineClass("com/vantrell/io/FileInfo");
+    ensureMethod(vm, fileInfo, "<init>", "(Ljava/lang/String;IJJ)V");
+    Class* fileInfoEx = vm.defineClass("com/vantrell/io/FileInfoEx", fileInfo);
+    ensureMethod(vm, fileInfoEx, "<init>", "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V");
+    ensureMethod(vm, vm.defineClass("com/vantrell/io/Principal"), "<init>", "(Ljava/lang/Object;Ljava/lang/String;)V");
+    ensureMethod(vm, vm.defineClass("com/vantrell/io/UrlEx"), "<init>", "(Ljava/lang/String;J)V");
+
+    defineInterface(vm, "org/eclipse/core/runtime/IProgressMonitor", "isCanceled", "()Z");
+    defineInterface(vm, "com/vantrell/interfaces/ISyncProgressMonitor", "bytesTransferred", "(J)Z");
+
+    // The classes declaring the natives.
+    Class* base = vm.defineClass("com/vantrell/internal/io/BaseFileSystem");
+    vm.defineClass("com/vantrell/internal/io/win32/FileSystem", base);
+}
+
+Object* newProgressMonitor(Vm& vm, std::function<bool()> isCanceled) {
+    Class* cls = scriptedClass(vm, "host/ScriptedProgressMonitor", "org/eclipse/core/runtime/IProgressMonitor",
+                               "isCanceled", "()Z");
+    Object* monitor = vm.newObject(cls);
+    monitor->behaviour = [isCanceled](Vm&, Object*, const Method&, const std::vector<Value>&) {
+        return Value::boolean(isCanceled());
+    };
+    return monitor;
+}
+
+Object* newSyncProgressMonitor(Vm& vm, std::function<bool(jlong)> bytesTransferred) {
+    Class* cls = scriptedClass(vm, "host/ScriptedSyncProgressMonitor", "com/vantrell/interfaces/ISyncProgressMonitor",
+                               "bytesTransferred", "(J)Z");
+    Object* monitor = vm.newObject(cls);
+    monitor->behaviour = [bytesTransferred](Vm&, Object*, const Method&, const std::vector<Value>& args) {
+        return Value::boolean(bytesTransferred(args.at(0).v.j));
+    };
+    return monitor;
+}
+
+}  // namespace host

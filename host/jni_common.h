@@ -1,0 +1,41 @@
+// Helpers shared by the JNI functions of the stand-in VM (jni_*.cpp).
+#pragma once
+
+#include "vm_impl.h"
+
+#include <string>
+
+namespace host {
+
+// Counts the call and checks the calling discipline. Null when the
+// function must not go on (an exception is pending and it is not one of
+// the functions allowed then); it should return zero/null.
+ThreadEnv* enter(JNIEnv* env, Fn f);
+
+// Records "<Function>: <what>".
+void report(ThreadEnv* t, Fn f, const std::string& what);
+
+// The object behind a reference argument; null for null and for a bad
+// reference (reported).
+Object* argument(ThreadEnv* t, jobject ref, Fn f);
+// As argument(), but null is reported too ("<what> is null").
+Object* required(ThreadEnv* t, jobject ref, Fn f, const char* what);
+// A non-null argument of the given kind, e.g. a java.lang.String.
+Object* requiredKind(ThreadEnv* t, jobject ref, Fn f, Kind kind, const char* what);
+Class* requiredClass(ThreadEnv* t, jclass ref, Fn f);
+
+jobject newLocal(ThreadEnv* t, Object* obj, Fn f);
+void raise(ThreadEnv* t, const char* className, const std::string& message);
+// Whether an injected "fail at N" fault fires on this call.
+bool faultFires(ThreadEnv* t, FaultCounter& counter, int& field);
+// Raises OutOfMemoryError for a fault injected into `f`.
+void raiseInjectedOutOfMemory(ThreadEnv* t, Fn f);
+
+void installClassFunctions(JNINativeInterface_& table);
+void installCallFunctions(JNINativeInterface_& table);
+void installStringFunctions(JNINativeInterface_& table);
+void installArrayFunctions(JNINativeInterface_& table);
+void installReferenceFunctions(JNINativeInterface_& table);
+void installInvokeFunctions(JNIInvokeInterface_& table);
+
+}  // namespace host
