@@ -11,10 +11,6 @@ link="$build/wineprefix/dosdevices/$letter:"
 case "$action" in
 setup)
     "$build/wine-run" --start
-    # The prefix's services start with the first program after the
-    # wineserver and keep that program's output open; started here, they
-    # hold nothing of a test's.
-    "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
     mkdir -p "$volume" "$data"
     ln -sfn "$volume" "$link"
     echo "drive $letter: -> $volume ($(stat -f -c %T "$volume")); XDG_DATA_HOME=$data"
