@@ -35,14 +35,21 @@ BOOL WINAPI failingFindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) {
 
 TEST_F(ListFileInfos, ListsEveryEntryButDotAndDotDotInTheSystemsOrder) {
     const std::wstring folder = dir.makeDir(L"folder");
-    for (const wchar_t* name : {L"b", L".hidden", L"...", L"..x", L"a"}) dir.writeFile(std::wstring(L"folder\\") + name, "");
+    for (const wchar_t* name : {L"b", L".hidden", L"..x", L"a"}) dir.writeFile(std::wstring(L"folder\\") + name, "");
     dir.makeDir(L"folder\\sub");
+    // Windows strips trailing dots from ordinary paths: "..." needs the raw form.
+    const std::wstring threeDots = L"\\\\?\\" + folder + L"\\...";
+    HANDLE h = CreateFileW(threeDots.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    const std::vector<std::string> expected = systemNames(folder);
     host::Object* array = listFileInfos(folder);
+    DeleteFileW(threeDots.c_str());
     expectNothingPending();
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->elementClass->name, "com/vantrell/io/FileInfo");
-    EXPECT_EQ(names(array), systemNames(folder));
-    EXPECT_EQ(names(array).size(), 6u);
+    EXPECT_EQ(names(array), expected);
+    EXPECT_EQ(expected.size(), 6u);
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
         EXPECT_EQ(r.className, "com/vantrell/io/FileInfo");
@@ -268,24 +275,27 @@ TEST_F(ListFileInfos, TenThousandEntriesHoldOnlyAHandfulOfLocalReferences) {
     const std::wstring folder = dir.makeDir(L"many");
     const int entries = 10000;
     makeFiles(folder, entries);
+    const std::wstring few = dir.makeDir(L"few");  // owner and group cost an open per file
+    makeFiles(few, 40);
     struct Case {
+        const std::wstring& folder;
+        int entries;
         jint flags;
-        size_t peakBound;
-    } cases[] = {{0, 8}, {0x60, 10}};
+    } cases[] = {{folder, entries, 0}, {few, 40, 0x60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         int questions = 0;
         host::Object* monitor = countingMonitor(&questions);
         vm.resetStats();
-        host::Object* array = listFileInfos(str(folder + L"\\*"), c.flags, monitor, 100);
+        host::Object* array = listFileInfos(str(c.folder + L"\\*"), c.flags, monitor, 10);
         expectNothingPending();
         ASSERT_NE(array, nullptr);
-        EXPECT_EQ(array->elements.size(), static_cast<size_t>(entries));
-        EXPECT_EQ(questions, entries / 100);
-        // Arguments and the class count too: three of them.
-        EXPECT_LE(vm.peakLocalRefs(), c.peakBound);
-        std::printf("[ figures  ] flags 0x%lx: %.2f JNI calls per entry, peak %u live local references\n",
-                    static_cast<long>(c.flags), static_cast<double>(vm.jniCalls()) / entries,
+        EXPECT_EQ(array->elements.size(), static_cast<size_t>(c.entries));
+        EXPECT_EQ(questions, c.entries / 10);
+        // The class and the two object arguments count too.
+        EXPECT_LE(vm.peakLocalRefs(), 8u);
+        std::printf("[ figures  ] %d entries, flags 0x%lx: %.2f JNI calls per entry, peak %u live local references\n",
+                    c.entries, static_cast<long>(c.flags), static_cast<double>(vm.jniCalls()) / c.entries,
                     static_cast<unsigned>(vm.peakLocalRefs()));
     }
 }
