@@ -1,0 +1,26 @@
+// Routing of a window's menu messages to the shell's context menu.
+#pragma once
+
+#include "shell_menu.h"
+
+#include <windows.h>
+
+namespace vantrell {
+
+LRESULT CALLBACK shellMenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// True when the menu's context menu took the message; `result` then holds
+// what the window procedure returns.
+bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// Carries out the shell command with the given identifier.
+bool invokeMenuCommand(ShellMenu& menu, WORD commandId);
+
+// Puts shellMenuWndProc in the window and returns the window's own
+// procedure, which the window keeps as a property so that its messages are
+// passed on whichever ShellMenu is current. Null when nothing was replaced.
+WNDPROC installMenuRouting(HWND window);
+// Puts the window's own procedure back.
+void removeMenuRouting(HWND window, WNDPROC previous);
+
+}  // namespace vantrell

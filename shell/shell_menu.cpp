@@ -1,0 +1,149 @@
+#include "shell_menu.h"
+
+#include "bridge/errors.h"
+#include "menu_routing.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vantrell {
+
+ShellMenu* currentShellMenu = nullptr;
+
+namespace {
+
+USHORT itemSize(const BYTE* item) {
+    USHORT cb;
+    std::memcpy(&cb, item, sizeof cb);  // items are not aligned
+    return cb;
+}
+
+}  // namespace
+
+LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
+    std::size_t size = 0;
+    for (USHORT cb; (cb = itemSize(bytes + size)) != 0;) size += cb;
+    BYTE* copy = static_cast<BYTE*>(std::malloc(size + sizeof(USHORT)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, bytes, size);
+    std::memset(copy + size, 0, sizeof(USHORT));
+    return reinterpret_cast<LPITEMIDLIST>(copy);
+}
+
+ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu) : env(env), ownerWindow(window) {
+    if (menu) {
+        menuHandle = menu;
+    } else {
+        menuHandle = CreatePopupMenu();
+        ownsMenu = 1;
+    }
+    currentShellMenu = this;
+}
+
+ShellMenu::~ShellMenu() {
+    currentShellMenu = nullptr;
+    if (prevWndProc) {
+        removeMenuRouting(ownerWindow, prevWndProc);
+        prevWndProc = nullptr;
+    }
+    if (parentFolder) {
+        parentFolder->Release();
+        parentFolder = nullptr;
+    }
+    if (childIds) {
+        for (int i = 0; i < itemCount; ++i) std::free(childIds[i]);
+        std::free(childIds);
+        childIds = nullptr;
+    }
+    if (ownsMenu && menuHandle) {
+        DestroyMenu(menuHandle);
+        menuHandle = nullptr;
+    }
+    if (contextMenu) {
+        contextMenu->Release();
+        contextMenu = nullptr;
+    }
+}
+
+void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
+    HRESULT last = S_OK;
+    for (int i = 0; i < count; ++i) {
+        PIDLIST_ABSOLUTE full = nullptr;
+        SFGAOF attributes = 0;
+        last = SHParseDisplayName(paths[i], nullptr, &full, 0, &attributes);
+        if (FAILED(last)) continue;
+
+        IShellFolder* folder = nullptr;
+        PCUITEMID_CHILD child = nullptr;
+        last = SHBindToParent(full, IID_IShellFolder, reinterpret_cast<void**>(&folder), &child);
+        if (FAILED(last)) {
+            CoTaskMemFree(full);
+            continue;
+        }
+
+        void* grown = std::realloc(childIds, (static_cast<std::size_t>(itemCount) + 1) * sizeof *childIds);
+        if (grown) childIds = static_cast<LPITEMIDLIST*>(grown);
+        // A copy that cannot be made ends the attach like an array that
+        // cannot grow: the menu never covers fewer items than were chosen.
+        LPITEMIDLIST copy = grown ? copyItemIdList(child) : nullptr;
+        if (copy) {
+            childIds[itemCount++] = copy;
+        } else {
+            throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate new PIDL array");
+        }
+
+        if (!parentFolder) {
+            parentFolder = folder;
+        } else {
+            folder->Release();
+        }
+        CoTaskMemFree(full);
+        if (env->ExceptionCheck()) return;
+    }
+    if (itemCount < 1) throwSystemError(env, last, "No valid paths found:");
+}
+
+int ShellMenu::createContextMenu(IContextMenu** out) {
+    IContextMenu* menu = nullptr;
+    HRESULT hr = parentFolder->GetUIObjectOf(nullptr, static_cast<UINT>(itemCount),
+                                             const_cast<PCUITEMID_CHILD_ARRAY>(childIds), IID_IContextMenu,
+                                             nullptr, reinterpret_cast<void**>(&menu));
+    if (FAILED(hr)) {
+        throwSystemError(env, hr, "Create context menu failed:");
+        return 0;
+    }
+    IContextMenu3* menu3 = nullptr;
+    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, reinterpret_cast<void**>(&menu3)))) {
+        menu->Release();
+        *out = menu3;
+        return 3;
+    }
+    IContextMenu2* menu2 = nullptr;
+    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu2, reinterpret_cast<void**>(&menu2)))) {
+        menu->Release();
+        *out = menu2;
+        return 2;
+    }
+    *out = menu;
+    return 1;
+}
+
+void ShellMenu::fillMenu(bool subclass) {
+    IContextMenu* menu = nullptr;
+    const int level = createContextMenu(&menu);
+    if (env->ExceptionCheck()) return;
+    contextMenu = menu;
+    version = level;
+
+    const int existing = GetMenuItemCount(menuHandle);
+    HRESULT hr = contextMenu->QueryContextMenu(menuHandle, static_cast<UINT>(existing), MENU_ID_FIRST,
+                                               MENU_ID_LAST, CMF_EXPLORE);
+    if (FAILED(hr)) {
+        throwSystemError(env, hr, "Query context menu failed:");
+        return;
+    }
+    prevWndProc = subclass && version > 1 ? installMenuRouting(ownerWindow) : nullptr;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,54 @@
+// The Explorer context menu of a selection of files, attached to a popup
+// menu of the application's window. One ShellMenu holds everything the
+// menu needs between nShellMenuAttach and nShellMenuDestroy.
+#pragma once
+
+#include <jni.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace vantrell {
+
+constexpr UINT MENU_ID_FIRST = 10000;
+constexpr UINT MENU_ID_LAST = 20000;
+
+class ShellMenu {
+public:
+    // Registers the new object in currentShellMenu. A null menu makes the
+    // object create (and later destroy) a popup menu of its own.
+    ShellMenu(JNIEnv* env, HWND window, HMENU menu);
+    virtual ~ShellMenu();
+    ShellMenu(const ShellMenu&) = delete;
+    ShellMenu& operator=(const ShellMenu&) = delete;
+
+    // Resolves each path to its parent folder and child item; leaves an
+    // exception pending when none resolves or memory runs out.
+    void collectItemIds(const wchar_t* const* paths, int count);
+    // The shell's context menu of the collected items at the highest
+    // interface level it offers (3, 2 or 1), or 0 with an exception pending.
+    int createContextMenu(IContextMenu** out);
+    // Adds the shell's items behind the menu's own and, when asked and the
+    // menu is of level 2 or 3, routes the window's messages to it.
+    void fillMenu(bool subclass);
+
+    JNIEnv* env = nullptr;  // the attach call's; used only during that call
+    HWND ownerWindow = nullptr;
+    int itemCount = 0;
+    IShellFolder* parentFolder = nullptr;
+    LPITEMIDLIST* childIds = nullptr;
+    HMENU menuHandle = nullptr;
+    int ownsMenu = 0;
+    int version = 0;
+    IContextMenu* contextMenu = nullptr;  // the interface of level `version`
+    WNDPROC prevWndProc = nullptr;
+};
+
+// The most recently constructed ShellMenu; null after any is destroyed.
+extern ShellMenu* currentShellMenu;
+
+// A heap copy of an item identifier list: its items up to the terminating
+// empty one, followed by a new empty item. Null when memory runs out.
+LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list);
+
+}  // namespace vantrell

@@ -1,0 +1,95 @@
+#include "thumbnail.h"
+
+#include "bridge/errors.h"
+#include "bridge/handle_long.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+#include "bridge/scoped_handles.h"
+#include "bridge/scoped_memory.h"
+
+#include <cstring>
+#include <cwchar>
+
+namespace vantrell {
+
+HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const wchar_t* directory) {
+    // Released in reverse: extractor, file list, folder, directory list, desktop.
+    ComPtr<IShellFolder> desktop;
+    HRESULT hr = SHGetDesktopFolder(desktop.put());
+    if (FAILED(hr)) {
+        throwSystemError(env, hr, "GetDesktopFolder failed:");
+        return nullptr;
+    }
+    UniqueCoTaskMem<ITEMIDLIST> directoryIds;
+    hr = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(directory), nullptr, directoryIds.put(),
+                                   nullptr);
+    if (FAILED(hr)) {
+        throwSystemError(env, hr, "Resolve of directory failed:");
+        return nullptr;
+    }
+    ComPtr<IShellFolder> folder;
+    hr = desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid());
+    if (FAILED(hr)) {
+        throwSystemError(env, hr, "BindToObject failed:");
+        return nullptr;
+    }
+    UniqueCoTaskMem<ITEMIDLIST> fileIds;
+    hr = folder->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(fileName), nullptr, fileIds.put(), nullptr);
+    if (FAILED(hr)) {
+        throwSystemError(env, hr, "Resolve file failed:");
+        return nullptr;
+    }
+    // From here on a file without a thumbnail is no failure.
+    ComPtr<IExtractImage> extractor;
+    LPCITEMIDLIST item = fileIds.get();
+    if (FAILED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IExtractImage, nullptr, extractor.putVoid())))
+        return nullptr;
+    wchar_t location[MAX_PATH];
+    DWORD flags = IEIFLAG_ORIGSIZE | IEIFLAG_QUALITY;
+    if (FAILED(extractor->GetLocation(location, MAX_PATH, nullptr, &size, 32, &flags))) return nullptr;
+    HBITMAP bitmap = nullptr;
+    if (FAILED(extractor->Extract(&bitmap))) return nullptr;
+    return bitmap;
+}
+
+}  // namespace vantrell
+
+using namespace vantrell;
+
+VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
+                                                                                          jstring path, jint width,
+                                                                                          jint height, jint) {
+    if (!requireReady(env)) return 0;
+    if (!path) {
+        throwJava(env, "java/lang/NullPointerException", "Null path");
+        return 0;
+    }
+    // A zero-terminated copy: the file name is its tail.
+    JavaPath full(env, path);
+    if (full.status() == JavaPath::Status::NoCharacters) {
+        throwJava(env, "java/lang/IllegalArgumentException", "Invalid input path");
+        return 0;
+    }
+    if (!full.ok()) {
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native paths array");
+        return 0;
+    }
+    const wchar_t* text = full.c_str();
+    const std::size_t length = std::wcslen(text);  // up to the first zero character
+    const wchar_t* backslash = std::wcsrchr(text, L'\\');
+    const std::size_t d = backslash ? static_cast<std::size_t>(backslash - text) : 0;
+    if (!backslash || d == 0 || d == length - 1) {
+        throwJava(env, "java/lang/IllegalArgumentException", "Invalid path");
+        return 0;
+    }
+    HeapArray<wchar_t> directory = allocateArray<wchar_t>(d + 1);
+    if (!directory) {
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native paths array");
+        return 0;
+    }
+    std::memcpy(directory.get(), text, d * sizeof(wchar_t));
+    directory[d] = L'\0';
+    const SIZE size = {width, height};
+    return handleToLong(extractThumbnail(backslash + 1, env, size, directory.get()));
+}

@@ -1,0 +1,323 @@
+// The routing of the window's menu messages to the shell's context menu,
+// message by message. Wine's context menu answers HandleMenuMsg and
+// HandleMenuMsg2 with E_NOTIMPL, so the shell here hands out a stand-in
+// context menu (shell_stand_ins.h) that records what it receives.
+#include "shell_fixture.h"
+
+using namespace shell_test;
+using testing_support::expectedSystemMessage;
+
+namespace {
+
+class MenuRouting : public ShellWindowTest {
+protected:
+    void SetUp() override {
+        ShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        file = scratch.writeFile(L"photo.jpg", "jpeg");
+        standIn = std::make_unique<ShellStandIn>(dll, script);
+    }
+    void TearDown() override {
+        for (HMENU m : menus) DestroyMenu(m);
+        standIn.reset();
+        ShellWindowTest::TearDown();
+    }
+
+    // Attaches a stand-in menu of the level to a menu of the caller's.
+    jlong attachStandIn(StandInContextMenu& menu, bool subclass = true, HWND target = nullptr) {
+        script.menus.push_back(&menu);
+        menus.push_back(CreatePopupMenu());
+        const jlong object = attach(target ? target : hwnd(), menus.back(), {file}, subclass);
+        expectNothingPending();
+        return object;
+    }
+
+    std::wstring file;
+    ShellScript script;
+    std::unique_ptr<ShellStandIn> standIn;
+    std::vector<HMENU> menus;
+};
+
+enum class Call { None, Handle, Handle2, Invoke };
+
+struct Route {
+    const char* name;
+    int level;
+    UINT message;
+    WPARAM wParam;
+    HRESULT shellResult;  // what the stand-in's call answers
+    Call call;            // the call that the message must reach, if any
+    bool taken;
+    LRESULT result;       // returned when taken
+};
+
+DRAWITEMSTRUCT drawItem = {ODT_MENU, 0, 10000, ODA_DRAWENTIRE, 0, nullptr, nullptr, {}, 0};
+MEASUREITEMSTRUCT measureItem = {ODT_MENU, 0, 10000, 0, 0, 0};
+
+LPARAM lParamFor(UINT message) {
+    if (message == WM_DRAWITEM) return reinterpret_cast<LPARAM>(&drawItem);
+    if (message == WM_MEASUREITEM) return reinterpret_cast<LPARAM>(&measureItem);
+    if (message == WM_INITMENUPOPUP || message == WM_MENUCHAR) return 0x12345;
+    return 0;
+}
+
+const Route kRoutes[] = {
+    {"menu item drawn, level 2", 2, WM_DRAWITEM, 0, S_OK, Call::Handle, true, TRUE},
+    {"menu item drawn, level 3", 3, WM_DRAWITEM, 0, S_OK, Call::Handle, true, TRUE},
+    {"control drawn", 3, WM_DRAWITEM, 5, S_OK, Call::None, false, 0},
+    {"drawing fails", 3, WM_DRAWITEM, 0, E_NOTIMPL, Call::Handle, false, 0},
+    {"menu item measured", 2, WM_MEASUREITEM, 0, S_OK, Call::Handle, true, TRUE},
+    {"control measured", 2, WM_MEASUREITEM, 3, S_OK, Call::None, false, 0},
+    {"popup opens, level 2", 2, WM_INITMENUPOPUP, 0x4321, S_OK, Call::Handle, true, 0},
+    {"popup opens, level 3", 3, WM_INITMENUPOPUP, 0x4321, S_OK, Call::Handle, true, 0},
+    {"popup fill fails", 3, WM_INITMENUPOPUP, 0x4321, E_FAIL, Call::Handle, false, 0},
+    {"menu character, level 3", 3, WM_MENUCHAR, 0x41, S_OK, Call::Handle2, true, 0x00020005},
+    {"menu character, level 2", 2, WM_MENUCHAR, 0x41, S_OK, Call::None, false, 0},
+    {"menu character fails", 3, WM_MENUCHAR, 0x41, E_NOTIMPL, Call::Handle2, false, 0},
+    {"first command", 2, WM_COMMAND, 10000, S_OK, Call::Invoke, true, 0},
+    {"last command", 3, WM_COMMAND, 20000, S_OK, Call::Invoke, true, 0},
+    {"below the range", 3, WM_COMMAND, 9999, S_OK, Call::None, false, 0},
+    {"above the range", 3, WM_COMMAND, 20001, S_OK, Call::None, false, 0},
+    {"accelerator", 3, WM_COMMAND, MAKEWPARAM(10005, 1), S_OK, Call::None, false, 0},
+    {"command fails", 3, WM_COMMAND, 10007, E_FAIL, Call::Invoke, false, 0},
+    {"other message", 3, WM_APP, 7, S_OK, Call::None, false, 0},
+};
+
+TEST_F(MenuRouting, EachMessageIsTakenOrPassedOnUnchanged) {
+    for (const Route& r : kRoutes) {
+        SCOPED_TRACE(r.name);
+        StandInContextMenu menu(r.level);
+        menu.handleResult = r.shellResult;
+        menu.invokeResult = r.shellResult;
+        const jlong object = attachStandIn(menu);
+        ASSERT_NE(object, 0);
+        window().seen.clear();
+        const LPARAM lParam = lParamFor(r.message);
+
+        const LRESULT result = SendMessageW(hwnd(), r.message, r.wParam, lParam);
+
+        EXPECT_EQ(menu.handled.size(), r.call == Call::Handle ? 1u : 0u);
+        EXPECT_EQ(menu.handled2.size(), r.call == Call::Handle2 ? 1u : 0u);
+        EXPECT_EQ(menu.invoked.size(), r.call == Call::Invoke ? 1u : 0u);
+        if (r.call == Call::Handle) {
+            EXPECT_EQ(menu.handled[0].message, r.message);
+            EXPECT_EQ(menu.handled[0].wParam, r.wParam);
+            EXPECT_EQ(menu.handled[0].lParam, lParam);
+        }
+        if (r.call == Call::Handle2) {
+            EXPECT_EQ(menu.handled2[0].message, r.message);
+            EXPECT_EQ(menu.handled2[0].wParam, r.wParam);
+            EXPECT_EQ(menu.handled2[0].lParam, lParam);
+            EXPECT_TRUE(menu.handled2HadResultPlace[0]);
+        }
+        if (r.call == Call::Invoke) {
+            EXPECT_EQ(reinterpret_cast<UINT_PTR>(menu.lastInvoke().lpVerb), LOWORD(r.wParam) - 10000u);
+        }
+        if (r.taken) {
+            EXPECT_EQ(result, r.result);
+            EXPECT_TRUE(window().seen.empty());
+        } else {
+            EXPECT_EQ(result, TestWindow::kAnswer);
+            ASSERT_EQ(window().seen.size(), 1u);
+            EXPECT_EQ(window().seen[0].message, r.message);
+            EXPECT_EQ(window().seen[0].wParam, r.wParam);
+            EXPECT_EQ(window().seen[0].lParam, lParam);
+        }
+        destroy(object);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+        EXPECT_EQ(menu.refs(), 0u) << "the context menu was not released";
+    }
+}
+
+TEST_F(MenuRouting, PlainContextMenuOrNoRequestLeavesTheWindowAlone) {
+    StandInContextMenu plain(1), asked(3);
+    const jlong first = attachStandIn(plain, true);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    destroy(first);
+    const jlong second = attachStandIn(asked, false);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+    EXPECT_TRUE(asked.invoked.empty());
+    destroy(second);
+}
+
+TEST_F(MenuRouting, ItemsGoBehindTheCallersAndTheShellGetsTheExploreRange) {
+    StandInContextMenu menu(3);
+    script.menus.push_back(&menu);
+    HMENU own = CreatePopupMenu();
+    menus.push_back(own);
+    AppendMenuW(own, MF_STRING, 1, L"Own");
+    const jlong object = attach(hwnd(), own, {file}, true);
+    ASSERT_EQ(menu.queries.size(), 1u);
+    EXPECT_EQ(menu.queries[0].menu, own);
+    EXPECT_EQ(menu.queries[0].index, 1u);
+    EXPECT_EQ(menu.queries[0].first, 10000u);
+    EXPECT_EQ(menu.queries[0].last, 20000u);
+    EXPECT_EQ(menu.queries[0].flags, static_cast<UINT>(CMF_EXPLORE));
+    EXPECT_EQ(menuItemIds(own), (std::vector<UINT>{1, 10000, 10007}));
+    destroy(object);
+}
+
+// The record that InvokeCommand receives, whole, for the item with
+// identifier 10007 and each state of Ctrl and Shift.
+TEST_F(MenuRouting, InvokeRecordCarriesVerbKeysAndClientOrigin) {
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd(), &origin);
+    EXPECT_EQ(origin.x, 100);
+    EXPECT_EQ(origin.y, 200);
+    struct Keys {
+        bool control, shift;
+        DWORD mask;
+    };
+    const Keys keys[] = {{false, false, 0x20000000}, {true, false, 0x60000000}, {true, true, 0x70000000},
+                         {false, true, 0x30000000}};
+    for (const Keys& k : keys) {
+        SCOPED_TRACE(k.mask);
+        BYTE state[256] = {};
+        state[VK_CONTROL] = k.control ? 0x80 : 0;
+        state[VK_SHIFT] = k.shift ? 0x80 : 0;
+        ASSERT_TRUE(SetKeyboardState(state));
+        StandInContextMenu menu(3);
+        const jlong object = attachStandIn(menu);
+        EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10007, 0), 0);
+        ASSERT_EQ(menu.invoked.size(), 1u);
+        ASSERT_EQ(menu.invoked[0].size(), sizeof(CMINVOKECOMMANDINFOEX));
+        if (sizeof(void*) == 4) {
+            EXPECT_EQ(menu.invoked[0].size(), 64u);
+        }
+
+        CMINVOKECOMMANDINFOEX expected;
+        ZeroMemory(&expected, sizeof expected);
+        expected.cbSize = sizeof expected;
+        expected.fMask = k.mask;
+        expected.hwnd = hwnd();
+        expected.lpVerb = MAKEINTRESOURCEA(7);
+        expected.lpVerbW = MAKEINTRESOURCEW(7);
+        expected.nShow = SW_SHOWNORMAL;
+        expected.ptInvoke = origin;
+        EXPECT_EQ(std::vector<BYTE>(reinterpret_cast<BYTE*>(&expected), reinterpret_cast<BYTE*>(&expected + 1)),
+                  menu.invoked[0]);
+        destroy(object);
+    }
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+}
+
+TEST_F(MenuRouting, ItemListsAreCopiesFromTheFirstResolvingFolder) {
+    const std::wstring second = scratch.writeFile(L"second.jpg", "jpeg");
+    StandInContextMenu menu(3);
+    menu.releaseLog = &script.releaseLog;
+    script.menus.push_back(&menu);
+    const jlong object = attach(hwnd(), nullptr, {scratch / L"missing.jpg", file, second}, true);
+    expectNothingPending();
+    ASSERT_NE(object, 0);
+
+    ASSERT_EQ(script.boundChildren.size(), 2u);
+    ASSERT_EQ(script.uiRequests.size(), 1u);
+    const ShellScript::UiRequest& request = script.uiRequests[0];
+    EXPECT_EQ(request.folder, 0);  // the folder of the first path that resolved
+    ASSERT_EQ(request.count, 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(request.items[i], script.boundChildBytes[i]);
+        EXPECT_NE(request.pointers[i], script.boundChildren[i]) << "not a copy";
+    }
+    EXPECT_EQ(script.foldersLive, 1);  // the second path's folder went at once
+
+    destroy(object);
+    EXPECT_EQ(script.foldersLive, 0);
+    EXPECT_EQ(script.releaseLog, (std::vector<std::string>{"folder", "folder", "menu"}));
+}
+
+TEST_F(MenuRouting, ShellFailuresAreReportedAndReleaseEverything) {
+    struct Case {
+        const char* name;
+        HRESULT contextMenu, query;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"no context menu", E_FAIL, S_OK, "Create context menu failed:"},
+        {"query fails", S_OK, E_OUTOFMEMORY, "Query context menu failed:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInContextMenu menu(3);
+        menu.queryResult = c.query;
+        script.contextMenuResult = c.contextMenu;
+        script.menus.assign({&menu});
+        EXPECT_EQ(attach(hwnd(), nullptr, {file}, true), 0);
+        expectThrown("java/io/IOException",
+                     expectedSystemMessage(FAILED(c.contextMenu) ? c.contextMenu : c.query, c.prefix));
+        EXPECT_EQ(script.foldersLive, 0);
+        EXPECT_EQ(menu.refs(), 0u);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
+}
+
+// Two ShellMenu objects alive at once. Whichever is destroyed first, and
+// whatever the other one did, the window's messages still reach its own
+// procedure and nothing is handed to a menu that no longer routes it.
+TEST_F(MenuRouting, SecondObjectThatReplacedNothingLeavesTheFirstWindowWorking) {
+    StandInContextMenu first(3), second(3);
+    const jlong a = attachStandIn(first, true);
+    const jlong b = attachStandIn(second, false);
+
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+    EXPECT_EQ(SendMessageW(hwnd(), WM_APP, 1, 2), TestWindow::kAnswer);
+    EXPECT_EQ(window().seen.size(), 2u);
+    EXPECT_TRUE(first.invoked.empty());
+    EXPECT_TRUE(second.invoked.empty());
+
+    destroy(b);
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+    EXPECT_EQ(window().seen.size(), 3u);
+    destroy(a);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+}
+
+TEST_F(MenuRouting, DestroyingEitherOfTwoRoutingObjectsNeverBreaksTheWindow) {
+    for (bool laterFirst : {true, false}) {
+        SCOPED_TRACE(laterFirst ? "later destroyed first" : "earlier destroyed first");
+        window().seen.clear();
+        StandInContextMenu first(3), second(3);
+        const jlong a = attachStandIn(first, true);
+        const jlong b = attachStandIn(second, true);
+
+        // The later object is current and routes.
+        EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), 0);
+        EXPECT_EQ(second.invoked.size(), 1u);
+        EXPECT_EQ(SendMessageW(hwnd(), WM_APP, 1, 2), TestWindow::kAnswer);
+
+        destroy(laterFirst ? b : a);
+        EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+        EXPECT_EQ(SendMessageW(hwnd(), WM_APP, 3, 4), TestWindow::kAnswer);
+        destroy(laterFirst ? a : b);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+        EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+        EXPECT_EQ(window().seen.size(), 4u);
+        EXPECT_TRUE(first.invoked.empty());
+        EXPECT_EQ(second.invoked.size(), 1u);
+    }
+}
+
+TEST_F(MenuRouting, MessagesOfAnotherRoutedWindowGoToThatWindowsOwnProcedure) {
+    TestWindow other(500, 300);
+    ASSERT_NE(other.handle(), nullptr);
+    StandInContextMenu first(3), second(3);
+    const jlong a = attachStandIn(first, true, hwnd());
+    const jlong b = attachStandIn(second, true, other.handle());
+
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+    EXPECT_EQ(window().seen.size(), 1u);
+    EXPECT_TRUE(other.seen.empty());
+    EXPECT_TRUE(first.invoked.empty());
+    EXPECT_TRUE(second.invoked.empty());
+    EXPECT_EQ(SendMessageW(other.handle(), WM_COMMAND, 10000, 0), 0);
+    EXPECT_EQ(second.invoked.size(), 1u);
+
+    destroy(a);
+    destroy(b);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    EXPECT_EQ(other.currentProcedure(), TestWindow::ownProcedure());
+}
+
+}  // namespace
