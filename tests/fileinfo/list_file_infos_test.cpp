@@ -88,7 +88,7 @@ TEST_F(ListFileInfos, WorkingArrayGrowsOnlyWhenFullAndTheResultIsAlwaysANewArray
     struct Case {
         int entries;
         uint64_t arrays;  // working arrays and the result
-    } cases[] = {{16, 2}, {17, 3}, {33, 4}};
+    } cases[] = {{16, 2}, {17, 3}, {49, 4}, {65, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         const std::wstring folder = dir.makeDir(L"n" + std::to_wstring(c.entries));
@@ -105,7 +105,8 @@ TEST_F(ListFileInfos, WorkingArrayGrowsOnlyWhenFullAndTheResultIsAlwaysANewArray
 
 TEST_F(ListFileInfos, ExtendedRecords) {
     const std::wstring folder = dir.makeDir(L"folder");
-    const std::wstring file = dir.writeFile(L"folder\\file", "abcd");
+    const std::wstring file = folder + L"\\file";
+    makeSizedFile(file, 0x200000004LL);
     dir.makeDir(L"folder\\sub");
     const FILETIME accessed = fileTime(1600000000456LL);
     setTimes(file, nullptr, &accessed, nullptr);
@@ -119,7 +120,7 @@ TEST_F(ListFileInfos, ExtendedRecords) {
         ASSERT_TRUE(r.extended());
         EXPECT_EQ(r.created, 0);
         if (r.name == "file") {
-            EXPECT_EQ(r.size, 4);
+            EXPECT_EQ(r.size, 0x200000004LL);
             EXPECT_EQ(r.accessed, 1600000000456LL);
             ASSERT_NE(r.owner, nullptr);
             EXPECT_EQ(r.owner->utf8(), "S-1-5-21-0-0-0-1000");
