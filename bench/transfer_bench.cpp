@@ -1,0 +1,182 @@
+// Content operations, timed:
+// - nCompareByteByByte on two identical files against a plain loop of the
+//   same reads (64 KiB of each file in turn through C library streams) and
+//   memcmp, in this process;
+// - nCopyFileCallback with a monitor against the same copy without one,
+//   both through the stand-in copy engine (copy_engine_stand_in.h), which
+//   calls the progress routine per 64 KiB chunk as the system's does.
+// Usage: vantrell_bench_transfer [compare MiB, default 256] [copy MiB, default 64] [runs, default 15]
+#include "app_classes.h"
+#include "copy_engine_stand_in.h"
+#include "loader.h"
+#include "vm.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+double now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string utf8(const std::wstring& w) {
+    std::string out;
+    for (wchar_t c : w) out.push_back(static_cast<char>(c));  // the temp paths used here are ASCII
+    return out;
+}
+
+bool writeFile(const std::wstring& path, unsigned long long bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::vector<unsigned char> block(1 << 20);
+    unsigned x = 12345;
+    for (auto& b : block) b = static_cast<unsigned char>((x = x * 1664525u + 1013904223u) >> 24);
+    bool ok = true;
+    for (unsigned long long done = 0; ok && done < bytes; done += block.size()) {
+        block[0] = static_cast<unsigned char>(done >> 20);  // no two blocks alike
+        DWORD put = 0;
+        ok = WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &put, nullptr) && put == block.size();
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+// The reference: the same reads and comparisons, with nothing else.
+bool plainCompare(const std::wstring& a, const std::wstring& b) {
+    static unsigned char buffer1[0x10000], buffer2[0x10000];
+    FILE* f1 = _wfopen(a.c_str(), L"rb");
+    FILE* f2 = _wfopen(b.c_str(), L"rb");
+    bool same = f1 && f2;
+    while (same) {
+        const size_t n1 = std::fread(buffer1, 1, sizeof buffer1, f1);
+        const size_t n2 = std::fread(buffer2, 1, sizeof buffer2, f2);
+        same = n1 == n2 && std::memcmp(buffer1, buffer2, n1) == 0;
+        if (n1 < sizeof buffer1) break;
+    }
+    if (f2) std::fclose(f2);
+    if (f1) std::fclose(f1);
+    return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const unsigned long long compareMiB = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
+    const unsigned long long copyMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 64;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 15;
+
+    host::Vm& vm = host::Vm::shared();
+    host::registerAppClasses(vm);
+    host::Library& dll = host::Library::shared();
+    dll.native<void()>("nInitStatic")();
+    if (vm.pendingException()) {
+        std::fprintf(stderr, "nInitStatic failed: %s\n", vm.pendingMessage().c_str());
+        return 1;
+    }
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"vantrell-bench-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring a = folder + L"\\a", b = folder + L"\\b", copySource = folder + L"\\source",
+                       copyTarget = folder + L"\\target";
+    // Identical files: the same writer twice.
+    if (!writeFile(a, compareMiB << 20) || !writeFile(b, compareMiB << 20) || !writeFile(copySource, copyMiB << 20)) {
+        std::fprintf(stderr, "cannot write the files in %s\n", utf8(folder).c_str());
+        return 1;
+    }
+
+    auto compare = dll.native<jboolean(host::Object*, host::Object*, host::Object*)>("nCompareByteByByte");
+    auto copy = dll.native<jlong(host::Object*, host::Object*, bool, host::Object*)>("nCopyFileCallback");
+    host::Object* pathA = vm.newString(utf8(a));
+    host::Object* pathB = vm.newString(utf8(b));
+    host::Object* source = vm.newString(utf8(copySource));
+    host::Object* target = vm.newString(utf8(copyTarget));
+    host::Object* progress = host::newProgressMonitor(vm, [] { return false; });
+    unsigned long long reported = 0;
+    host::Object* sync = host::newSyncProgressMonitor(vm, [&reported](jlong n) {
+        reported += static_cast<unsigned long long>(n);
+        return true;
+    });
+
+    plainCompare(a, b);  // warm the file cache
+    std::vector<double> plain, native, nativeMonitored;
+    bool allSame = true;
+    for (int i = 0; i < runs; ++i) {
+        double t = now();
+        allSame &= plainCompare(a, b);
+        plain.push_back(now() - t);
+        t = now();
+        allSame &= compare(pathA, pathB, nullptr) == JNI_TRUE;
+        native.push_back(now() - t);
+        t = now();
+        allSame &= compare(pathA, pathB, progress) == JNI_TRUE;
+        nativeMonitored.push_back(now() - t);
+    }
+
+    std::vector<double> unmonitored, monitored;
+    bool copiesRight = true;
+    {
+        transfer_test::CopyEngineStandIn standIn(dll);
+        transfer_test::copyEngine().recordCalls = false;
+        for (int i = 0; i < runs; ++i) {
+            DeleteFileW(copyTarget.c_str());
+            double t = now();
+            copiesRight &= copy(source, target, false, nullptr) == static_cast<jlong>(copyMiB << 20);
+            unmonitored.push_back(now() - t);
+            DeleteFileW(copyTarget.c_str());
+            reported = 0;
+            t = now();
+            copiesRight &= copy(source, target, false, sync) == static_cast<jlong>(copyMiB << 20);
+            monitored.push_back(now() - t);
+            copiesRight &= reported == copyMiB << 20;
+        }
+    }
+    DeleteFileW(copyTarget.c_str());
+    DeleteFileW(copySource.c_str());
+    DeleteFileW(a.c_str());
+    DeleteFileW(b.c_str());
+    RemoveDirectoryW(folder.c_str());
+
+    if (!allSame || !copiesRight || vm.pendingException() || !vm.violations().empty()) {
+        std::fprintf(stderr, "wrong results (same %d, copies %d, violations %u)\n", allSame, copiesRight,
+                     static_cast<unsigned>(vm.violations().size()));
+        return 1;
+    }
+    const double compareMB = 2.0 * static_cast<double>(compareMiB);  // both files are read
+    std::printf("comparison of two identical %llu MiB files, median of %d runs (MiB read per second):\n",
+                compareMiB, runs);
+    std::printf("  plain fread+memcmp loop       %8.3f s  %8.0f MiB/s\n", median(plain), compareMB / median(plain));
+    std::printf("  nCompareByteByByte            %8.3f s  %8.0f MiB/s\n", median(native), compareMB / median(native));
+    std::printf("  nCompareByteByByte, monitor   %8.3f s  %8.0f MiB/s\n", median(nativeMonitored),
+                compareMB / median(nativeMonitored));
+    std::printf("  ratio native/plain throughput: %.3f (monitored %.3f)\n", median(plain) / median(native),
+                median(plain) / median(nativeMonitored));
+    std::printf("copy of a %llu MiB file through the stand-in copy engine, median of %d runs:\n", copyMiB, runs);
+    std::printf("  without monitor               %8.3f s  %8.0f MiB/s\n", median(unmonitored),
+                static_cast<double>(copyMiB) / median(unmonitored));
+    std::printf("  with monitor (%llu reports)  %8.3f s  %8.0f MiB/s\n", copyMiB * 16, median(monitored),
+                static_cast<double>(copyMiB) / median(monitored));
+    std::printf("  ratio monitored/unmonitored time: %.3f\n", median(monitored) / median(unmonitored));
+    return 0;
+}

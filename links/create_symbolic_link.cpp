@@ -1,0 +1,80 @@
+// nCreateSymbolicLink: a symbolic link to a file or folder through the
+// system's CreateSymbolicLinkW, which is looked up once at run time in the
+// module that provides the library's CreateFileW.
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace vantrell {
+
+namespace {
+
+using CreateSymbolicLinkProc = BOOLEAN(WINAPI*)(LPCWSTR symlinkFileName, LPCWSTR targetFileName, DWORD flags);
+
+constexpr DWORD kSymbolicLinkFlagDirectory = 0x1;  // SYMBOLIC_LINK_FLAG_DIRECTORY
+
+// Written once by the first call; a race between two first calls only
+// repeats the same look-up. The address is stored before the mark.
+std::atomic<CreateSymbolicLinkProc> createSymbolicLinkProc{nullptr};
+std::atomic<bool> createSymbolicLinkLookedUp{false};
+
+CreateSymbolicLinkProc lookUpCreateSymbolicLink() {
+    if (!createSymbolicLinkLookedUp.load(std::memory_order_acquire)) {
+        HMODULE module = nullptr;
+        const auto createFile = reinterpret_cast<LPCWSTR>(&CreateFileW);
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               createFile, &module)) {
+            createSymbolicLinkProc.store(
+                reinterpret_cast<CreateSymbolicLinkProc>(
+                    reinterpret_cast<void*>(GetProcAddress(module, "CreateSymbolicLinkW"))),
+                std::memory_order_relaxed);
+        }
+        createSymbolicLinkLookedUp.store(true, std::memory_order_release);
+    }
+    return createSymbolicLinkProc.load(std::memory_order_relaxed);
+}
+
+bool fetchPath(JNIEnv* env, const JavaPath& path) {
+    if (path.status() == JavaPath::Status::NoMemory)
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
+    return path.ok();  // otherwise the VM has raised its own error
+}
+
+void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
+    const CreateSymbolicLinkProc create = lookUpCreateSymbolicLink();
+    if (!create) {
+        throwJava(env, "java/lang/UnsupportedOperationException", "CreateSymbolicLink not supported");
+        return;
+    }
+    if (!linkString) {
+        throwJava(env, "java/lang/NullPointerException", "path to link");
+        return;
+    }
+    if (!targetString) {
+        throwJava(env, "java/lang/NullPointerException", "path to target");
+        return;
+    }
+    JavaPath link(env, linkString);
+    if (!fetchPath(env, link)) return;
+    JavaPath target(env, targetString);
+    if (!fetchPath(env, target)) return;
+
+    const DWORD flags = directory ? kSymbolicLinkFlagDirectory : 0;
+    if (create(link.c_str(), target.c_str(), flags) == 0)
+        throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCreateSymbolicLink(
+    JNIEnv* env, jclass, jstring link, jstring target, jboolean directory) {
+    if (!vantrell::requireReady(env)) return;
+    vantrell::createSymbolicLink(env, link, target, directory);
+}

@@ -1,0 +1,81 @@
+// nReadSymbolicLink: the substitute name stored in a symbolic link's
+// reparse data, read from the link itself without following it.
+#include "reparse_data.h"
+
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+#include "bridge/scoped_handles.h"
+#include "bridge/scoped_memory.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+namespace vantrell {
+
+namespace {
+
+constexpr DWORD kOpenLinkItselfFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+const char* messageFor(ReparseDataStatus status) {
+    switch (status) {
+    case ReparseDataStatus::NotLinkOrReparsePoint: return "Not a link or reparse point";
+    case ReparseDataStatus::NotSymbolicLink: return "Not a symbolic link";
+    default: return "Invalid symbolic link offset/length";
+    }
+}
+
+jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
+    if (!pathString) {
+        throwJava(env, "java/lang/NullPointerException", "path");
+        return nullptr;
+    }
+    JavaPath path(env, pathString);
+    if (path.status() == JavaPath::Status::NoMemory) {
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
+        return nullptr;
+    }
+    if (!path.ok()) return nullptr;  // the VM has raised its own error
+
+    UniqueHandle link(CreateFileW(path.c_str(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING,
+                                  kOpenLinkItselfFlags, nullptr));
+    if (!link) {
+        throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+        return nullptr;
+    }
+    HeapArray<unsigned char> buffer = allocateArray<unsigned char>(kReparseBufferBytes);
+    if (!buffer) {
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate reparse data buffer");
+        return nullptr;
+    }
+    DWORD returned = 0;
+    const BOOL read = DeviceIoControl(link.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.get(),
+                                      static_cast<DWORD>(kReparseBufferBytes), &returned, nullptr);
+    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+    link.reset();
+    if (!read) {
+        throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
+        return nullptr;
+    }
+    // The system never reports more than the buffer holds; a count beyond it is not believed.
+    const std::size_t bytes = returned < kReparseBufferBytes ? returned : kReparseBufferBytes;
+    const SymbolicLinkName name = parseSymbolicLinkReparseData(buffer.get(), bytes);
+    if (name.status != ReparseDataStatus::SymbolicLink) {
+        throwJava(env, "java/io/IOException", messageFor(name.status));
+        return nullptr;
+    }
+    return env->NewString(reinterpret_cast<const jchar*>(buffer.get() + name.byteOffset),
+                          static_cast<jsize>(name.units));
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE jstring JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nReadSymbolicLink(JNIEnv* env, jclass,
+                                                                                              jstring path) {
+    if (!vantrell::requireReady(env)) return nullptr;
+    return vantrell::readSymbolicLink(env, path);
+}

@@ -1,0 +1,16 @@
+// Guard rows of the link natives.
+#include "guarded_calls.h"
+
+namespace {
+
+const GuardedCallRow readSymbolicLink{"nReadSymbolicLink", [](host::Library& dll, host::Vm& vm) {
+    return dll.native<host::Object*(host::Object*)>("nReadSymbolicLink", vm)(vm.newString("C:\\windows")) == nullptr;
+}};
+
+const GuardedCallRow createSymbolicLink{"nCreateSymbolicLink", [](host::Library& dll, host::Vm& vm) {
+    dll.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink", vm)(
+        vm.newString("C:\\link"), vm.newString("C:\\windows"), true);
+    return true;
+}};
+
+}  // namespace

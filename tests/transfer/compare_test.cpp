@@ -1,0 +1,233 @@
+// Byte-by-byte comparison of real files: results, the passes the monitor
+// sees, failures, and what is released on every path.
+#include "transfer_fixture.h"
+
+#include "app_classes.h"
+
+#include <cstdio>
+#include <vector>
+
+using namespace transfer_test;
+
+namespace {
+
+class Compare : public TransferTest {
+protected:
+    int questions = 0;
+    // Answers isCanceled() with `cancelAt` true on that question (1-based).
+    host::Object* monitor(int cancelAt = 0) {
+        return host::newProgressMonitor(vm, [this, cancelAt] { return ++questions == cancelAt; });
+    }
+    jboolean run(const std::wstring& a, const std::wstring& b, host::Object* m) {
+        return compare(str(a), str(b), m);
+    }
+};
+
+struct ContentCase {
+    const char* name;
+    std::string first;
+    std::string second;
+    bool same;
+    int questions;  // isCanceled() calls with a monitor
+};
+
+std::string withByteChanged(std::string s, size_t at) {
+    s[at] = static_cast<char>(s[at] ^ 0x5A);
+    return s;
+}
+
+const std::string kChunk = patternBytes(65536);
+const std::string kLong = patternBytes(200000);  // three full chunks and 3,392 bytes
+
+const ContentCase kContentCases[] = {
+    {"two empty files", "", "", true, 1},
+    {"one full chunk each, then a pass of 0 bytes", kChunk, kChunk, true, 2},
+    {"second one byte longer", kChunk, kChunk + "x", false, 1},
+    {"first one byte longer", kChunk + "x", kChunk, false, 1},
+    {"equal length, first byte differs", kChunk, withByteChanged(kChunk, 0), false, 1},
+    {"equal length, last byte of the last chunk differs", kLong, withByteChanged(kLong, kLong.size() - 1), false, 4},
+    {"several chunks, identical", kLong, kLong, true, 4},
+    {"empty against one byte", "", "x", false, 0},
+};
+
+}  // namespace
+
+TEST_F(Compare, ResultsAndMonitorQuestionsFollowThePasses) {
+    for (const ContentCase& c : kContentCases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring a = scratch.writeFile(L"a", c.first);
+        const std::wstring b = scratch.writeFile(L"b", c.second);
+        questions = 0;
+        EXPECT_EQ(run(a, b, monitor()), c.same ? JNI_TRUE : JNI_FALSE);
+        EXPECT_EQ(questions, c.questions);
+        expectNothingPending();
+        EXPECT_EQ(run(a, b, nullptr), c.same ? JNI_TRUE : JNI_FALSE);
+        expectNothingPending();
+    }
+}
+
+TEST_F(Compare, SamePathTwiceIsTheSame) {
+    const std::wstring a = scratch.writeFile(L"a", kLong);
+    EXPECT_EQ(run(a, a, nullptr), JNI_TRUE);
+    expectNothingPending();
+}
+
+TEST_F(Compare, CancellationReturnsFalseWithoutAnException) {
+    const std::wstring a = scratch.writeFile(L"a", kLong);
+    const std::wstring b = scratch.writeFile(L"b", kLong);
+    for (int cancelAt : {1, 3}) {
+        SCOPED_TRACE(cancelAt);
+        questions = 0;
+        EXPECT_EQ(run(a, b, monitor(cancelAt)), JNI_FALSE);
+        EXPECT_EQ(questions, cancelAt);
+        expectNothingPending();
+    }
+}
+
+TEST_F(Compare, AMonitorThatRaisesStopsAtOnceWithItsException) {
+    const std::wstring a = scratch.writeFile(L"a", kLong);
+    const std::wstring b = scratch.writeFile(L"b", kLong);
+    host::Object* raising = host::newProgressMonitor(vm, [this] {
+        ++questions;
+        vm.throwNew("java/lang/IllegalStateException", "monitor broke");
+        return false;
+    });
+    EXPECT_EQ(run(a, b, raising), JNI_FALSE);
+    EXPECT_EQ(questions, 1);
+    expectThrown("java/lang/IllegalStateException", "monitor broke");
+}
+
+TEST_F(Compare, FilesThatCannotBeOpenedAreNamedAndNothingStaysOpen) {
+    const std::wstring file = scratch.writeFile(L"file", "content");
+    const std::wstring folder = scratch.makeDir(L"folder");
+    const std::wstring missing = scratch / L"missing";
+    struct Case {
+        std::wstring first, second;
+        const char* message;
+    } cases[] = {
+        {missing, file, "Cannot open file 1"},
+        {folder, file, "Cannot open file 1"},
+        {file, missing, "Cannot open file 2"},
+        {file, folder, "Cannot open file 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + (" " + testing_support::toUtf8(c.first + L" " + c.second)));
+        EXPECT_EQ(run(c.first, c.second, monitor()), JNI_FALSE);
+        expectThrown("java/io/IOException", c.message);
+        // An open without any sharing succeeds only once every stream is closed.
+        HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE) << "the comparison left the file open";
+        CloseHandle(h);
+    }
+}
+
+TEST_F(Compare, AFileHeldWithoutSharingCannotBeOpened) {
+    const std::wstring a = scratch.writeFile(L"a", "same");
+    const std::wstring b = scratch.writeFile(L"b", "same");
+    HANDLE held = CreateFileW(b.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(run(a, b, nullptr), JNI_FALSE);
+    expectThrown("java/io/IOException", "Cannot open file 2");
+    CloseHandle(held);
+}
+
+TEST_F(Compare, NullPathsAreNamedFirstOneFirst) {
+    const std::wstring a = scratch.writeFile(L"a", "x");
+    vm.resetStats();
+    EXPECT_EQ(compare(nullptr, nullptr, nullptr), JNI_FALSE);
+    expectThrown("java/lang/NullPointerException", "file1");
+    EXPECT_EQ(compare(nullptr, str(a), nullptr), JNI_FALSE);
+    expectThrown("java/lang/NullPointerException", "file1");
+    EXPECT_EQ(compare(str(a), nullptr, nullptr), JNI_FALSE);
+    expectThrown("java/lang/NullPointerException", "file2");
+    EXPECT_EQ(vm.jniCalls("GetStringChars"), 0u);
+}
+
+TEST_F(Compare, CharactersTheVmCannotDeliverLeaveItsErrorPending) {
+    const std::wstring a = scratch.writeFile(L"a", "x");
+    for (int failAt : {1, 2}) {
+        SCOPED_TRACE(failAt);
+        vm.faults.getStringCharsFailAt = failAt;
+        EXPECT_EQ(run(a, a, monitor()), JNI_FALSE);
+        // The VM's own error is the first failure; the library raises nothing over it.
+        EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
+        vm.clearPendingException();
+    }
+}
+
+// Read errors and the order of release, seen through the C library's
+// stream functions of the DLL's import table.
+namespace {
+
+using OpenFn = FILE*(__cdecl*)(const wchar_t*, const wchar_t*);
+using ReadFn = size_t(__cdecl*)(void*, size_t, size_t, FILE*);
+using CloseFn = int(__cdecl*)(FILE*);
+
+struct StreamLog {
+    OpenFn open = nullptr;
+    ReadFn read = nullptr;
+    CloseFn close = nullptr;
+    host::Vm* vm = nullptr;
+    int failingRead = 0;  // 1-based; 0: none
+    int reads = 0;
+    std::vector<FILE*> opened;
+    std::vector<FILE*> closed;
+    bool charactersHeldAtEveryClose = true;
+};
+StreamLog streamLog;
+
+FILE* __cdecl loggedOpen(const wchar_t* path, const wchar_t* mode) {
+    FILE* f = streamLog.open(path, mode);
+    if (f) streamLog.opened.push_back(f);
+    return f;
+}
+
+// Stands in for a device error: as fread's contract says, fewer items than
+// asked and the stream's error indicator set.
+size_t __cdecl failingRead(void* buffer, size_t size, size_t count, FILE* f) {
+    if (++streamLog.reads != streamLog.failingRead) return streamLog.read(buffer, size, count, f);
+    f->_flag |= _IOERR;
+    return 0;
+}
+
+int __cdecl loggedClose(FILE* f) {
+    streamLog.closed.push_back(f);
+    if (streamLog.vm->jniCalls("ReleaseStringChars") != 0) streamLog.charactersHeldAtEveryClose = false;
+    return streamLog.close(f);
+}
+
+}  // namespace
+
+TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder) {
+    const std::wstring a = scratch.writeFile(L"a", kLong);
+    const std::wstring b = scratch.writeFile(L"b", kLong);
+    host::ImportPatch open = dll.replaceImport("msvcrt.dll", "_wfopen", reinterpret_cast<void*>(&loggedOpen));
+    host::ImportPatch read = dll.replaceImport("msvcrt.dll", "fread", reinterpret_cast<void*>(&failingRead));
+    host::ImportPatch close = dll.replaceImport("msvcrt.dll", "fclose", reinterpret_cast<void*>(&loggedClose));
+    struct Case {
+        int failingRead;
+        const char* message;  // null: no error
+    } cases[] = {{1, "Error reading file 1"}, {2, "Error reading file 2"}, {5, "Error reading file 1"},
+                 {8, "Error reading file 2"}, {0, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingRead);
+        streamLog = StreamLog{};
+        streamLog.open = open.original<OpenFn>();
+        streamLog.read = read.original<ReadFn>();
+        streamLog.close = close.original<CloseFn>();
+        streamLog.vm = &vm;
+        streamLog.failingRead = c.failingRead;
+        vm.resetStats();
+        const jboolean same = run(a, b, monitor());
+        if (c.message) {
+            EXPECT_EQ(same, JNI_FALSE);
+            expectThrown("java/io/IOException", c.message);
+        } else {
+            EXPECT_EQ(same, JNI_TRUE);
+        }
+        ASSERT_EQ(streamLog.opened.size(), 2u);
+        EXPECT_EQ(streamLog.closed, (std::vector<FILE*>{streamLog.opened[1], streamLog.opened[0]}));
+        EXPECT_TRUE(streamLog.charactersHeldAtEveryClose);
+        EXPECT_EQ(vm.jniCalls("ReleaseStringChars"), 2u);
+    }
+}

@@ -1,0 +1,53 @@
+// What the content-operation tests share: the natives, files of known
+// bytes, and the second volume that ctest maps for them (area.cmake).
+#pragma once
+
+#include "support/dll_test.h"
+#include "support/scratch_dir.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace transfer_test {
+
+// n bytes of a pattern that differs from chunk to chunk and by seed.
+std::string patternBytes(size_t n, unsigned seed = 1);
+std::string readFile(const std::wstring& path);  // "" when it cannot be read
+bool exists(const std::wstring& path);
+
+// A folder of the test's own on the drive that area.cmake maps to another
+// Linux filesystem; path() is empty when there is none.
+class OtherVolumeDir {
+public:
+    OtherVolumeDir();
+    ~OtherVolumeDir();
+    OtherVolumeDir(const OtherVolumeDir&) = delete;
+    OtherVolumeDir& operator=(const OtherVolumeDir&) = delete;
+    const std::wstring& path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+class TransferTest : public testing_support::DllTest {
+protected:
+    using Copy = jlong(host::Object*, host::Object*, bool, host::Object*);
+    using Compare = jboolean(host::Object*, host::Object*, host::Object*);
+    using Trash = jboolean(host::Object*);
+
+    void SetUp() override {
+        DllTest::SetUp();
+        initialise();
+    }
+    host::Object* str(const std::wstring& path) { return vm.newString(testing_support::toUtf8(path)); }
+
+    host::Native<Copy> copyFile = dll.native<Copy>("nCopyFileCallback");
+    host::Native<Copy> moveFile = dll.native<Copy>("nMoveFileCallback");
+    host::Native<Compare> compare = dll.native<Compare>("nCompareByteByByte");
+    host::Native<Trash> moveToTrash = dll.native<Trash>("nMoveToTrash");
+    testing_support::ScratchDir scratch;
+};
+
+}  // namespace transfer_test

@@ -1,0 +1,15 @@
+// Whether two files hold exactly the same bytes.
+#pragma once
+
+#include <jni.h>
+
+namespace vantrell {
+
+// Reads both files in step, 64 KiB of each at a time, and stops at the
+// first chunk that differs; `monitor` (an IProgressMonitor, or null) is
+// asked isCanceled() once per pass. The caller has checked readiness and
+// that neither path is null. False when the files differ, the comparison
+// was cancelled, or an exception is pending.
+jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor);
+
+}  // namespace vantrell

@@ -1,0 +1,120 @@
+#include "copy_move.h"
+
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "transfer/transfer_paths.h"
+
+namespace vantrell {
+
+namespace {
+
+constexpr DWORD kVistaSymlinkFlag = 0x800;  // COPY_FILE_COPY_SYMLINK
+
+// The destination's size, or false when its attributes cannot be read.
+bool destinationSize(const wchar_t* path, jlong* size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+    *size = static_cast<jlong>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return true;
+}
+
+// The system call itself; with a context, the routine reports through it.
+BOOL runSystemCall(CopyOperation operation, const wchar_t* source, const wchar_t* destination, DWORD flags,
+                   CopyProgressContext* context) {
+    LPPROGRESS_ROUTINE routine = context ? copyProgressRoutine : nullptr;
+    if (operation == CopyOperation::Move)
+        return MoveFileWithProgressW(source, destination, routine, context, flags);
+    return CopyFileExW(source, destination, routine, context, nullptr, flags);
+}
+
+}  // namespace
+
+bool isVistaOrLater() {
+    OSVERSIONINFOW info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) && info.dwMajorVersion >= 6;
+}
+
+DWORD copyFlags(CopyOperation operation, bool failIfExists, bool vistaOrLater) {
+    DWORD flags;
+    if (operation == CopyOperation::Copy)
+        flags = failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0;
+    else
+        flags = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH | (failIfExists ? 0 : MOVEFILE_REPLACE_EXISTING);
+    return vistaOrLater ? flags | kVistaSymlinkFlag : flags;
+}
+
+DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
+                                   LARGE_INTEGER streamBytesTransferred, DWORD, DWORD callbackReason, HANDLE,
+                                   HANDLE, LPVOID data) {
+    CopyProgressContext& context = *static_cast<CopyProgressContext*>(data);
+    if (callbackReason != CALLBACK_CHUNK_FINISHED) {
+        ++context.streamCount;
+        return PROGRESS_CONTINUE;
+    }
+    // Only the first stream (the file's main data) is reported.
+    if (context.streamCount != 1) return PROGRESS_CONTINUE;
+
+    const jlong increment = streamBytesTransferred.QuadPart - context.lastStreamBytes;
+    context.lastStreamBytes = streamBytesTransferred.QuadPart;
+    JNIEnv* env = context.env;
+    const jboolean goOn = env->CallBooleanMethod(context.monitor, javaBindings.bytesTransferred.method, increment);
+    // A monitor that raised counts as one that said stop: nothing more may
+    // be called in Java while its exception is pending.
+    if (env->ExceptionCheck() || !goOn) return PROGRESS_STOP;
+    return PROGRESS_CONTINUE;
+}
+
+jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination,
+                     bool failIfExists, jobject monitor) {
+    if (!requireReady(env)) return 0;
+    if (!source) {
+        throwJava(env, "java/lang/NullPointerException", "source");
+        return 0;
+    }
+    if (!destination) {
+        throwJava(env, "java/lang/NullPointerException", "destination");
+        return 0;
+    }
+    // Released in reverse: the destination's characters, then the source's.
+    JavaPath sourcePath(env, source);
+    if (!pathAvailable(env, sourcePath)) return 0;
+    JavaPath destinationPath(env, destination);
+    if (!pathAvailable(env, destinationPath)) return 0;
+
+    const DWORD flags = copyFlags(operation, failIfExists, isVistaOrLater());
+
+    jlong count = 0;
+    BOOL succeeded;
+    if (monitor) {
+        CopyProgressContext context = {env, monitor, 0, 0};
+        SetLastError(ERROR_SUCCESS);
+        succeeded = runSystemCall(operation, sourcePath.c_str(), destinationPath.c_str(), flags, &context);
+        count = context.lastStreamBytes;
+    } else {
+        succeeded = runSystemCall(operation, sourcePath.c_str(), destinationPath.c_str(), flags, nullptr);
+    }
+
+    if (!succeeded) {
+        const DWORD code = GetLastError();
+        // The progress routine stopped it: the monitor's own decision (or exception).
+        if (code != ERROR_REQUEST_ABORTED)
+            throwSystemError(env, static_cast<std::int32_t>(code),
+                             operation == CopyOperation::Move ? "MoveFile failed" : "CopyFile failed");
+        return count;
+    }
+    if (monitor && count > 0) return count;
+
+    // Nothing was reported (no monitor, or the system never called the
+    // routine, as for a move that was a rename): the destination tells.
+    jlong size = 0;
+    if (!destinationSize(destinationPath.c_str(), &size)) return count;
+    if (monitor && operation == CopyOperation::Move) {
+        // The operation is complete: the answer cannot stop anything.
+        env->CallBooleanMethod(monitor, javaBindings.bytesTransferred.method, size);
+    }
+    return size;
+}
+
+}  // namespace vantrell

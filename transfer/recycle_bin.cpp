@@ -1,0 +1,51 @@
+#include "recycle_bin.h"
+
+#include "bridge/scoped_jni.h"
+#include "bridge/scoped_memory.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+namespace vantrell {
+
+namespace {
+
+// FOF_NO_UI plus FOF_ALLOWUNDO. Without FOF_WANTNUKEWARNING an item the
+// shell cannot put into the recycle bin is deleted for good, unasked.
+constexpr FILEOP_FLAGS kTrashFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR |
+                                     FOF_NOERRORUI;
+static_assert(kTrashFlags == 0x654, "the recycle bin's flags");
+
+// The shell's list form of one name: its characters, then two NULs.
+HeapArray<wchar_t> singleNameList(JNIEnv* env, jstring path) {
+    StringChars chars(env, path);
+    if (!chars) return HeapArray<wchar_t>();
+    const std::size_t length = chars.length();
+    HeapArray<wchar_t> list = allocateArray<wchar_t>(length + 2);
+    if (!list) return list;
+    std::memcpy(list.get(), chars.data(), length * sizeof(wchar_t));
+    list[length] = L'\0';
+    list[length + 1] = L'\0';
+    return list;
+}
+
+}  // namespace
+
+jboolean moveToTrash(JNIEnv* env, jstring path) {
+    if (!path) return JNI_FALSE;
+    // The characters are released before the shell runs.
+    HeapArray<wchar_t> list = singleNameList(env, path);
+    if (!list) return JNI_FALSE;
+
+    SHFILEOPSTRUCTW operation = {};
+    operation.hwnd = nullptr;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.get();
+    operation.pTo = nullptr;
+    operation.fFlags = kTrashFlags;
+    return SHFileOperationW(&operation) == 0 ? JNI_TRUE : JNI_FALSE;
+}
+
+}  // namespace vantrell
