@@ -1,0 +1,95 @@
+#include "file_info_record.h"
+
+#include "file_mode.h"
+
+#include "bridge/errors.h"
+#include "bridge/jni_support.h"
+#include "bridge/scoped_handles.h"
+#include "bridge/scoped_jni.h"
+#include "bridge/scoped_memory.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <cwchar>
+
+namespace vantrell {
+
+namespace {
+
+jlong entrySize(const EntryAttributes& entry) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+    return static_cast<jlong>((static_cast<std::uint64_t>(entry.sizeHigh) << 32) | entry.sizeLow);
+}
+
+// Owner and group SIDs of a file as Java strings, best effort: a file that
+// cannot be opened for reading (a folder among them) or queried leaves both
+// null. False only when a string could not be made; the VM's exception is
+// then pending and nothing is left behind.
+bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, jstring* owner, jstring* group) {
+    *owner = nullptr;
+    *group = nullptr;
+    UniqueHandle file(CreateFileW(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return true;
+    PSID ownerSid = nullptr;
+    PSID groupSid = nullptr;
+    UniqueLocalMem<BYTE> descriptor;
+    if (GetSecurityInfo(file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
+                        &ownerSid, &groupSid, nullptr, nullptr,
+                        reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put())) != ERROR_SUCCESS)
+        return true;
+    LocalRef<jstring> ownerString(env, sidToJavaString(env, ownerSid));
+    if (!ownerString && env->ExceptionCheck()) return false;
+    LocalRef<jstring> groupString(env, sidToJavaString(env, groupSid));
+    if (!groupString && env->ExceptionCheck()) return false;
+    *owner = ownerString.release();
+    *group = groupString.release();
+    return true;
+}
+
+}  // namespace
+
+EntryAttributes EntryAttributes::from(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return {data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
+            data.nFileSizeHigh,    data.nFileSizeLow};
+}
+
+EntryAttributes EntryAttributes::from(const WIN32_FIND_DATAW& data) {
+    return {data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
+            data.nFileSizeHigh,    data.nFileSizeLow};
+}
+
+jstring sidToJavaString(JNIEnv* env, PSID sid) {
+    UniqueLocalMem<wchar_t> text;
+    if (!sid || !ConvertSidToStringSidW(sid, text.put())) return nullptr;
+    return env->NewString(reinterpret_cast<const jchar*>(text.get()), static_cast<jsize>(std::wcslen(text.get())));
+}
+
+jobject makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
+                     jint infoFlags) {
+    const bool extended = (infoFlags & INFO_EXTENDED) != 0;
+    const jlong size = entrySize(entry);
+    const jlong modified = fileTimeToJavaTime(entry.lastWriteTime);
+    if (extended && !fullPath) {
+        throwJava(env, "java/lang/IllegalArgumentException", "Full path not specified on extended attributes");
+        return nullptr;
+    }
+    const jint mode = fileModeFromAttributes(entry.attributes);
+    if (!extended) return env->NewObject(javaBindings.fileInfo.cls, javaBindings.fileInfo.method, name, mode, size,
+                                         modified);
+
+    const jlong accessed = (infoFlags & INFO_ACCESS_TIME) ? fileTimeToJavaTime(entry.lastAccessTime) : 0;
+    const jlong created = (infoFlags & INFO_CREATION_TIME) ? fileTimeToJavaTime(entry.creationTime) : 0;
+    jstring ownerString = nullptr;
+    jstring groupString = nullptr;
+    const bool stringsMade =
+        !(infoFlags & (INFO_OWNER | INFO_GROUP)) || readOwnerAndGroup(env, fullPath, &ownerString, &groupString);
+    LocalRef<jstring> owner(env, ownerString);
+    LocalRef<jstring> group(env, groupString);
+    if (!stringsMade) return nullptr;
+    return env->NewObject(javaBindings.fileInfoEx.cls, javaBindings.fileInfoEx.method, name, mode, size, modified,
+                          accessed, created, owner.get(), group.get());
+}
+
+}  // namespace vantrell

@@ -1,0 +1,34 @@
+// nGetFileInfo: the record of one file or folder.
+#include "file_info_record.h"
+#include "path_argument.h"
+
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+
+namespace vantrell {
+
+namespace {
+
+jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
+    JavaPath fullPath(env, path);
+    if (!havePathArgument(env, fullPath)) return nullptr;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) {
+        throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+        return nullptr;
+    }
+    return makeFileInfo(env, fullPath.c_str(), name, EntryAttributes::from(data), infoFlags);
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetFileInfo(JNIEnv* env, jclass,
+                                                                                         jstring path, jstring name,
+                                                                                         jint infoFlags) {
+    if (!vantrell::requireReady(env)) return nullptr;
+    return vantrell::getFileInfo(env, path, name, infoFlags);
+}

@@ -1,0 +1,185 @@
+// nListFileInfos: the records of a folder's entries in one array.
+#include "file_info_record.h"
+#include "file_mode.h"
+#include "path_argument.h"
+
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+#include "bridge/scoped_handles.h"
+#include "bridge/scoped_jni.h"
+
+#include <climits>
+#include <cstring>
+#include <cwchar>
+
+namespace vantrell {
+
+namespace {
+
+// Copies elements 0..n-1 of `source` to the same indexes of `destination`,
+// one element reference alive at a time.
+bool copyArrayElements(JNIEnv* env, jobjectArray destination, jobjectArray source, jsize n) {
+    if (env->EnsureLocalCapacity(1) < 0) {
+        throwJava(env, "java/lang/OutOfMemoryError", "To allocate array for copy");
+        return false;
+    }
+    for (jsize i = 0; i < n; ++i) {
+        LocalRef<jobject> element(env, env->GetObjectArrayElement(source, i));
+        if (!element && env->ExceptionCheck()) return false;
+        env->SetObjectArrayElement(destination, i, element.get());
+    }
+    return true;
+}
+
+constexpr jsize kInitialCapacity = 16;
+
+bool isDotOrDotDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// The pattern with its last character replaced by the entry's name; false
+// when the result (or the pattern itself) would not fit in MAX_PATH units
+// with its terminating zero.
+bool buildFullPath(const JavaPath& pattern, const wchar_t* name, wchar_t (&out)[MAX_PATH]) {
+    const std::size_t patternLength = pattern.length();
+    if (patternLength == 0 || patternLength + 1 > MAX_PATH) return false;
+    const std::size_t stem = patternLength - 1;
+    const std::size_t nameLength = wcsnlen(name, MAX_PATH);
+    if (stem + nameLength + 1 > MAX_PATH) return false;
+    std::memcpy(out, pattern.c_str(), stem * sizeof(wchar_t));
+    std::memcpy(out + stem, name, nameLength * sizeof(wchar_t));
+    out[stem + nameLength] = L'\0';
+    return true;
+}
+
+// The Java array the records are collected in; doubles when full.
+class WorkingArray {
+public:
+    WorkingArray(JNIEnv* env, jobjectArray array) : env_(env), array_(array) {}
+    ~WorkingArray() { reset(nullptr); }
+    WorkingArray(const WorkingArray&) = delete;
+    WorkingArray& operator=(const WorkingArray&) = delete;
+
+    jobjectArray get() const { return array_; }
+    jsize count() const { return count_; }
+
+    // Stores a record, growing first when full; false with an exception
+    // pending when the array could not grow.
+    bool append(jobject record) {
+        if (count_ == capacity_ && !grow()) return false;
+        env_->SetObjectArrayElement(array_, count_, record);
+        ++count_;
+        return true;
+    }
+
+private:
+    bool grow() {
+        const jsize capacity = capacity_ > INT_MAX / 2 ? INT_MAX : capacity_ * 2;
+        jobjectArray larger = env_->NewObjectArray(capacity, javaBindings.fileInfo.cls, nullptr);
+        if (larger) copyArrayElements(env_, larger, array_, count_);
+        reset(larger);
+        capacity_ = capacity;
+        return larger && !env_->ExceptionCheck();
+    }
+    void reset(jobjectArray array) {
+        if (array_) env_->DeleteLocalRef(array_);
+        array_ = array;
+    }
+
+    JNIEnv* env_;
+    jobjectArray array_;
+    jsize capacity_ = kInitialCapacity;
+    jsize count_ = 0;
+};
+
+struct Listing {
+    JNIEnv* env;
+    const JavaPath& pattern;
+    jint infoFlags;
+    jobject monitor;
+    jint batchSize;
+    WorkingArray& records;
+    jint batchCounter = 0;
+    wchar_t fullPath[MAX_PATH] = {};
+};
+
+enum class Outcome { Next, Cancelled, Failed };
+
+// One entry other than "." and "..": its record stored, the monitor asked
+// at the end of a batch. Every local reference made here is gone on return.
+Outcome listEntry(Listing& listing, const WIN32_FIND_DATAW& found) {
+    JNIEnv* env = listing.env;
+    ++listing.batchCounter;
+    LocalRef<jstring> name(env, env->NewString(reinterpret_cast<const jchar*>(found.cFileName),
+                                               static_cast<jsize>(wcsnlen(found.cFileName, MAX_PATH))));
+    if (!name) return Outcome::Failed;
+    const wchar_t* fullPath = nullptr;
+    if ((listing.infoFlags & INFO_EXTENDED) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
+        fullPath = listing.fullPath;
+    LocalRef<jobject> record(env,
+                             makeFileInfo(env, fullPath, name.get(), EntryAttributes::from(found), listing.infoFlags));
+    if (!record || !listing.records.append(record.get())) return Outcome::Failed;
+    bool cancelled = false;
+    if (listing.monitor && listing.batchCounter >= listing.batchSize) {
+        if (env->ExceptionCheck()) return Outcome::Failed;
+        cancelled = env->CallBooleanMethod(listing.monitor, javaBindings.isCanceled.method) != JNI_FALSE;
+        listing.batchCounter = 0;
+    }
+    if (env->ExceptionCheck()) return Outcome::Failed;
+    return cancelled ? Outcome::Cancelled : Outcome::Next;
+}
+
+// Lists every entry of an open find; false with an exception pending when
+// the listing failed (a cancellation is no failure).
+bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
+    for (;;) {
+        if (!isDotOrDotDot(found.cFileName)) {
+            const Outcome outcome = listEntry(listing, found);
+            if (outcome != Outcome::Next) return outcome == Outcome::Cancelled;
+        }
+        SetLastError(0);
+        if (FindNextFileW(find, &found)) continue;
+        const DWORD error = GetLastError();
+        if (error == ERROR_NO_MORE_FILES) return true;
+        if (error == 0)
+            throwJava(listing.env, "java/io/IOException", "Find next file failed with unknown reason");
+        else
+            throwSystemError(listing.env, static_cast<std::int32_t>(error), nullptr);
+        return false;
+    }
+}
+
+jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
+    JavaPath pattern(env, patternArg);
+    if (!havePathArgument(env, pattern)) return nullptr;
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &found));
+    if (!find) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls, nullptr);
+        throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
+        return nullptr;
+    }
+    WorkingArray records(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls, nullptr));
+    if (!records.get()) return nullptr;
+
+    Listing listing{env, pattern, infoFlags, monitor, batchSize, records};
+    if (!listEntries(listing, find.get(), found)) return nullptr;
+
+    LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls, nullptr));
+    if (!result || !copyArrayElements(env, result.get(), records.get(), records.count()) || env->ExceptionCheck())
+        return nullptr;
+    return result.release();
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE jobjectArray JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nListFileInfos(
+    JNIEnv* env, jclass, jstring pattern, jint infoFlags, jobject monitor, jint batchSize) {
+    if (!vantrell::requireReady(env)) return nullptr;
+    return vantrell::listFileInfos(env, pattern, infoFlags, monitor, batchSize);
+}

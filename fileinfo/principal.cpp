@@ -1,0 +1,78 @@
+// nGetUser, nGetGroup: the account name behind a security identifier.
+#include "path_argument.h"
+
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+#include "bridge/scoped_jni.h"
+#include "bridge/scoped_memory.h"
+
+#include <sddl.h>
+
+#include <cwchar>
+
+namespace vantrell {
+
+namespace {
+
+void raiseLastError(JNIEnv* env) { throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr); }
+
+UniqueGlobalMem<wchar_t> allocateNameBuffer(DWORD units) {
+    return UniqueGlobalMem<wchar_t>(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, SIZE_T(units) * sizeof(wchar_t))));
+}
+
+// A Principal of the very `sidArg` object and the account's bare name (the
+// domain is dropped), or null with an exception pending.
+jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
+    UniqueLocalMem<BYTE> sid;
+    {
+        JavaPath sidText(env, sidArg);
+        if (!havePathArgument(env, sidText)) return nullptr;
+        if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put()))) {
+            raiseLastError(env);
+            return nullptr;
+        }
+    }
+    DWORD nameUnits = 0;
+    DWORD domainUnits = 0;
+    SID_NAME_USE use;
+    LookupAccountSidW(nullptr, sid.get(), nullptr, &nameUnits, nullptr, &domainUnits, &use);
+    if (nameUnits == 0 || domainUnits == 0) {
+        raiseLastError(env);
+        return nullptr;
+    }
+    UniqueGlobalMem<wchar_t> name = allocateNameBuffer(nameUnits);
+    UniqueGlobalMem<wchar_t> domain = name ? allocateNameBuffer(domainUnits) : UniqueGlobalMem<wchar_t>();
+    if (!name || !domain) {
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate memory for principal");
+        return nullptr;
+    }
+    DWORD nameSize = nameUnits;
+    DWORD domainSize = domainUnits;
+    if (!LookupAccountSidW(nullptr, sid.get(), name.get(), &nameSize, domain.get(), &domainSize, &use)) {
+        raiseLastError(env);
+        return nullptr;
+    }
+    LocalRef<jstring> accountName(
+        env, env->NewString(reinterpret_cast<const jchar*>(name.get()), static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
+    if (!accountName) return nullptr;
+    return env->NewObject(javaBindings.principal.cls, javaBindings.principal.method, sidArg, accountName.get());
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+// The second argument takes one slot and is never read.
+VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetUser(JNIEnv* env, jclass,
+                                                                                     jstring sid, jint) {
+    if (!vantrell::requireReady(env)) return nullptr;
+    return vantrell::lookupPrincipal(env, sid);
+}
+
+VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetGroup(JNIEnv* env, jclass,
+                                                                                      jstring sid, jint) {
+    if (!vantrell::requireReady(env)) return nullptr;
+    return vantrell::lookupPrincipal(env, sid);
+}

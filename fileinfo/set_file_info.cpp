@@ -1,0 +1,67 @@
+// nSetFileInfo: times, attributes and read-only state written back.
+#include "file_mode.h"
+#include "path_argument.h"
+
+#include "bridge/errors.h"
+#include "bridge/java_path.h"
+#include "bridge/jni_support.h"
+#include "bridge/native_export.h"
+#include "bridge/scoped_handles.h"
+
+namespace vantrell {
+
+namespace {
+
+void raiseLastError(JNIEnv* env) { throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr); }
+
+// A time whose bit is clear goes to the system as a null pointer: left alone.
+const FILETIME* timeIfAsked(jint changeFlags, jint bit, jlong javaTime, FILETIME& slot) {
+    if (!(changeFlags & bit)) return nullptr;
+    slot = javaTimeToFileTime(javaTime);
+    return &slot;
+}
+
+void setTimes(JNIEnv* env, const wchar_t* path, jint changeFlags, jlong modified, jlong accessed, jlong created) {
+    UniqueHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        raiseLastError(env);
+        return;
+    }
+    FILETIME creation, lastAccess, lastWrite;
+    if (!SetFileTime(file.get(), timeIfAsked(changeFlags, CHANGE_CREATION_TIME, created, creation),
+                     timeIfAsked(changeFlags, CHANGE_ACCESS_TIME, accessed, lastAccess),
+                     timeIfAsked(changeFlags, CHANGE_MODIFIED_TIME, modified, lastWrite)))
+        raiseLastError(env);
+}
+
+void setAttributes(JNIEnv* env, const wchar_t* path, jint changeFlags, jint fileMode) {
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        raiseLastError(env);
+        return;
+    }
+    if (!SetFileAttributesW(path, applyFileMode(attributes, changeFlags, fileMode))) raiseLastError(env);
+}
+
+void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified, jlong accessed, jlong created,
+                 jint fileMode) {
+    JavaPath path(env, pathArg);
+    if (!havePathArgument(env, path)) return;
+    if (changeFlags & CHANGE_TIMES) setTimes(env, path.c_str(), changeFlags, modified, accessed, created);
+    // Nothing is rolled back: times already set stay set whatever follows.
+    if ((changeFlags & (CHANGE_PERMISSIONS | CHANGE_ATTRIBUTES)) && !env->ExceptionCheck())
+        setAttributes(env, path.c_str(), changeFlags, fileMode);
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nSetFileInfo(JNIEnv* env, jclass,
+                                                                                      jstring path, jint changeFlags,
+                                                                                      jlong modified, jlong accessed,
+                                                                                      jlong created, jint fileMode) {
+    if (!vantrell::requireReady(env)) return;
+    vantrell::setFileInfo(env, path, changeFlags, modified, accessed, created, fileMode);
+}
