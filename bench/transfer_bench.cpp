@@ -5,7 +5,7 @@
 // - nCopyFileCallback with a monitor against the same copy without one,
 //   both through the stand-in copy engine (copy_engine_stand_in.h), which
 //   calls the progress routine per 64 KiB chunk as the system's does.
-// Usage: vantrell_bench_transfer [compare MiB, default 256] [copy MiB, default 128] [runs, default 7]
+// Usage: vantrell_bench_transfer [compare MiB, default 256] [copy MiB, default 64] [runs, default 15]
 #include "app_classes.h"
 #include "copy_engine_stand_in.h"
 #include "loader.h"
@@ -82,8 +82,8 @@ bool plainCompare(const std::wstring& a, const std::wstring& b) {
 
 int main(int argc, char** argv) {
     const unsigned long long compareMiB = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
-    const unsigned long long copyMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 128;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 7;
+    const unsigned long long copyMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 64;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 15;
 
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);

@@ -131,9 +131,12 @@ private:
     Class* cls_;
 };
 
+// The argument's size on the 32-bit stack, as the table counts it, on either
+// architecture: a reference is 4 bytes there.
 template <class T>
 constexpr int stackBytes() {
-    return (static_cast<int>(sizeof(typename JniArg<T>::type)) + 3) / 4 * 4;
+    using J = typename JniArg<T>::type;
+    return std::is_pointer_v<J> ? 4 : (static_cast<int>(sizeof(J)) + 3) / 4 * 4;
 }
 
 class Library {
@@ -176,7 +179,7 @@ private:
         const NativeEntry* entry = findNativeEntry(method);
         if (!entry) throw std::logic_error(std::string("no such native in the table: ") + method);
         int bytes = 8 + (0 + ... + stackBytes<A>());
-        if (sizeof(void*) == 4 && bytes != entry->argumentBytes)
+        if (bytes != entry->argumentBytes)
             throw std::logic_error(std::string("argument size does not match the table: ") + method);
         void* address = findNative(*entry);
         if (!address) throw std::logic_error(std::string("native not exported: ") + method);

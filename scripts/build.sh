@@ -1,9 +1,12 @@
 #!/bin/sh
-# Configures and builds one preset (default win32) after setting the machine up.
+# Configures and builds presets (default: win32 and win64, the 32- and the
+# 64-bit DLL) after setting the machine up.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-preset="${1:-win32}"
+[ $# -gt 0 ] || set -- win32 win64
 "$root/scripts/setup.sh"
 cd "$root"
-[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+for preset in "$@"; do
+    [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$(nproc)"
+done

@@ -16,6 +16,9 @@ namespace {
 // heap for larger ones, which the system then refuses itself.
 class WaitHandles {
 public:
+    WaitHandles() = default;
+    WaitHandles(const WaitHandles&) = delete;
+    WaitHandles& operator=(const WaitHandles&) = delete;
     bool assign(const jlong* elements, std::size_t count) {
         HANDLE* handles = inline_;
         if (count > MAXIMUM_WAIT_OBJECTS) {

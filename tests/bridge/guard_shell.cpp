@@ -14,8 +14,8 @@ const GuardedCallRow attachRow{"nShellMenuAttach", [](host::Library& dll, host::
 }};
 
 const GuardedCallRow destroyRow{"nShellMenuDestroy", [](host::Library& dll, host::Vm&) {
-    // Never dereferenced: the guard refuses first.
-    dll.native<void(jlong)>("nShellMenuDestroy")(0x10);
+    // 0: were the guard missing, "nativeObject" would be raised instead.
+    dll.native<void(jlong)>("nShellMenuDestroy")(0);
     return true;
 }};
 

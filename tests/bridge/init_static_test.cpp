@@ -61,7 +61,9 @@ TEST_P(InitStaticFailure, LeavesTheFirstFailurePending) {
     c.inject(vm.faults);
     callInitStatic();
     EXPECT_EQ(vm.pendingClassName(), c.pendingClass);
-    if (*c.message) EXPECT_EQ(vm.pendingMessage(), c.message);
+    if (*c.message) {
+        EXPECT_EQ(vm.pendingMessage(), c.message);
+    }
     vm.clearPendingException();
 }
 

@@ -35,6 +35,8 @@ Record readRecord(host::Object* record);
 WIN32_FILE_ATTRIBUTE_DATA systemAttributes(const std::wstring& path);
 jlong javaTime(const FILETIME& time);
 FILETIME fileTime(jlong javaTime);
+// A sparse file of the given size (beyond 4 GiB takes no space).
+void makeSizedFile(const std::wstring& path, std::int64_t size);
 void setTimes(const std::wstring& path, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
 
 // Wine as root opens a read-only file for writing; Windows and Wine as

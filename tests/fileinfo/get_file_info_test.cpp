@@ -20,13 +20,17 @@ HANDLE WINAPI countingCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSEC
     return systemCreateFileW(path, access, share, sa, disposition, flags, templateFile);
 }
 
-// Stands in for GetFileAttributesExW on an entry that is a reparse point,
+// Stands in for GetFileAttributesExW on a folder that is a reparse point,
 // which Wine cannot make: the system's answer with
-// FILE_ATTRIBUTE_REPARSE_POINT added, as Windows reports a junction.
+// FILE_ATTRIBUTE_REPARSE_POINT added, as Windows reports a junction, and a
+// size as some file systems report for folders.
 decltype(&GetFileAttributesExW) systemGetFileAttributesExW = nullptr;
 BOOL WINAPI reparsePointAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID out) {
     if (!systemGetFileAttributesExW(path, level, out)) return FALSE;
-    static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(out)->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(out);
+    data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    data->nFileSizeHigh = 1;
+    data->nFileSizeLow = 4096;
     return TRUE;
 }
 
@@ -44,6 +48,11 @@ TEST_F(GetFileInfo, PlainRecordOfAWritableFile) {
     EXPECT_EQ(r.mode, 0x1ff0100);   // new files carry the archive attribute
     EXPECT_EQ(r.size, 5);
     EXPECT_EQ(r.modified, 1700000000123LL);
+
+    const std::wstring large = dir / L"large";
+    makeSizedFile(large, 0x100000005LL);  // both halves of the size
+    EXPECT_EQ(readRecord(getFileInfo(large, 0)).size, 0x100000005LL);
+    expectNothingPending();
 }
 
 TEST_F(GetFileInfo, FileModeFollowsTheAttributes) {

@@ -35,14 +35,21 @@ BOOL WINAPI failingFindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) {
 
 TEST_F(ListFileInfos, ListsEveryEntryButDotAndDotDotInTheSystemsOrder) {
     const std::wstring folder = dir.makeDir(L"folder");
-    for (const wchar_t* name : {L"b", L".hidden", L"...", L"..x", L"a"}) dir.writeFile(std::wstring(L"folder\\") + name, "");
+    for (const wchar_t* name : {L"b", L".hidden", L"..x", L"a"}) dir.writeFile(std::wstring(L"folder\\") + name, "");
     dir.makeDir(L"folder\\sub");
+    // Windows strips trailing dots from ordinary paths: "..." needs the raw form.
+    const std::wstring threeDots = L"\\\\?\\" + folder + L"\\...";
+    HANDLE h = CreateFileW(threeDots.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    const std::vector<std::string> expected = systemNames(folder);
     host::Object* array = listFileInfos(folder);
+    DeleteFileW(threeDots.c_str());
     expectNothingPending();
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->elementClass->name, "com/vantrell/io/FileInfo");
-    EXPECT_EQ(names(array), systemNames(folder));
-    EXPECT_EQ(names(array).size(), 6u);
+    EXPECT_EQ(names(array), expected);
+    EXPECT_EQ(expected.size(), 6u);
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
         EXPECT_EQ(r.className, "com/vantrell/io/FileInfo");
@@ -81,7 +88,7 @@ TEST_F(ListFileInfos, WorkingArrayGrowsOnlyWhenFullAndTheResultIsAlwaysANewArray
     struct Case {
         int entries;
         uint64_t arrays;  // working arrays and the result
-    } cases[] = {{16, 2}, {17, 3}, {33, 4}};
+    } cases[] = {{16, 2}, {17, 3}, {49, 4}, {65, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         const std::wstring folder = dir.makeDir(L"n" + std::to_wstring(c.entries));
@@ -98,7 +105,8 @@ TEST_F(ListFileInfos, WorkingArrayGrowsOnlyWhenFullAndTheResultIsAlwaysANewArray
 
 TEST_F(ListFileInfos, ExtendedRecords) {
     const std::wstring folder = dir.makeDir(L"folder");
-    const std::wstring file = dir.writeFile(L"folder\\file", "abcd");
+    const std::wstring file = folder + L"\\file";
+    makeSizedFile(file, 0x200000004LL);
     dir.makeDir(L"folder\\sub");
     const FILETIME accessed = fileTime(1600000000456LL);
     setTimes(file, nullptr, &accessed, nullptr);
@@ -112,7 +120,7 @@ TEST_F(ListFileInfos, ExtendedRecords) {
         ASSERT_TRUE(r.extended());
         EXPECT_EQ(r.created, 0);
         if (r.name == "file") {
-            EXPECT_EQ(r.size, 4);
+            EXPECT_EQ(r.size, 0x200000004LL);
             EXPECT_EQ(r.accessed, 1600000000456LL);
             ASSERT_NE(r.owner, nullptr);
             EXPECT_EQ(r.owner->utf8(), "S-1-5-21-0-0-0-1000");
@@ -268,24 +276,27 @@ TEST_F(ListFileInfos, TenThousandEntriesHoldOnlyAHandfulOfLocalReferences) {
     const std::wstring folder = dir.makeDir(L"many");
     const int entries = 10000;
     makeFiles(folder, entries);
+    const std::wstring few = dir.makeDir(L"few");  // owner and group cost an open per file
+    makeFiles(few, 40);
     struct Case {
+        const std::wstring& folder;
+        int entries;
         jint flags;
-        size_t peakBound;
-    } cases[] = {{0, 8}, {0x60, 10}};
+    } cases[] = {{folder, entries, 0}, {few, 40, 0x60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         int questions = 0;
         host::Object* monitor = countingMonitor(&questions);
         vm.resetStats();
-        host::Object* array = listFileInfos(str(folder + L"\\*"), c.flags, monitor, 100);
+        host::Object* array = listFileInfos(str(c.folder + L"\\*"), c.flags, monitor, 10);
         expectNothingPending();
         ASSERT_NE(array, nullptr);
-        EXPECT_EQ(array->elements.size(), static_cast<size_t>(entries));
-        EXPECT_EQ(questions, entries / 100);
-        // Arguments and the class count too: three of them.
-        EXPECT_LE(vm.peakLocalRefs(), c.peakBound);
-        std::printf("[ figures  ] flags 0x%lx: %.2f JNI calls per entry, peak %u live local references\n",
-                    static_cast<long>(c.flags), static_cast<double>(vm.jniCalls()) / entries,
+        EXPECT_EQ(array->elements.size(), static_cast<size_t>(c.entries));
+        EXPECT_EQ(questions, c.entries / 10);
+        // The class and the two object arguments count too.
+        EXPECT_LE(vm.peakLocalRefs(), 8u);
+        std::printf("[ figures  ] %d entries, flags 0x%lx: %.2f JNI calls per entry, peak %u live local references\n",
+                    c.entries, static_cast<long>(c.flags), static_cast<double>(vm.jniCalls()) / c.entries,
                     static_cast<unsigned>(vm.peakLocalRefs()));
     }
 }

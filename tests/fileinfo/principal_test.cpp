@@ -33,22 +33,28 @@ decltype(&GlobalFree) systemGlobalFree = nullptr;
 decltype(&LocalFree) systemLocalFree = nullptr;
 int globalAllocs = 0;
 int failGlobalAllocAt = 0;  // stands in for an exhausted heap at that allocation
-std::vector<std::pair<char, void*>> allocated, freed;  // 'G' global, 'L' local
+struct Block {
+    char kind;  // 'G' global, 'L' local
+    void* p;
+    SIZE_T bytes;
+    bool operator==(const Block& o) const { return kind == o.kind && p == o.p; }
+};
+std::vector<Block> allocated, freed;
 HGLOBAL WINAPI recordingGlobalAlloc(UINT flags, SIZE_T bytes) {
     if (++globalAllocs == failGlobalAllocAt) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     HGLOBAL p = systemGlobalAlloc(flags, bytes);
-    allocated.push_back({'G', p});
+    allocated.push_back({'G', p, bytes});
     return p;
 }
 HGLOBAL WINAPI recordingGlobalFree(HGLOBAL p) {
-    freed.push_back({'G', p});
+    freed.push_back({'G', p, 0});
     return systemGlobalFree(p);
 }
 HLOCAL WINAPI recordingLocalFree(HLOCAL p) {
-    freed.push_back({'L', p});
+    freed.push_back({'L', p, 0});
     return systemLocalFree(p);
 }
 
@@ -126,21 +132,34 @@ TEST_F(Principal, BuffersGoBackDomainNameIdentifierOnEveryPath) {
     systemGlobalFree = globalFree.original<decltype(&GlobalFree)>();
     systemLocalFree = localFree.original<decltype(&LocalFree)>();
 
+    // A SID whose name and domain differ in length tells the two buffers apart.
+    const wchar_t* sidText = L"S-1-5-32-544";
+    PSID nativeSid = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(sidText, &nativeSid));
+    DWORD nameUnits = 0, domainUnits = 0;
+    SID_NAME_USE use;
+    LookupAccountSidW(nullptr, nativeSid, nullptr, &nameUnits, nullptr, &domainUnits, &use);
+    LocalFree(nativeSid);
+    const SIZE_T nameBytes = nameUnits * sizeof(wchar_t), domainBytes = domainUnits * sizeof(wchar_t);
+    ASSERT_NE(nameBytes, domainBytes);
+
     struct Case {
         const char* what;
         int failAllocAt;
         void (*inject)(host::Faults&);
         const char* className;
         const char* message;
-        size_t globals;  // blocks allocated (and freed, last first, before the identifier)
+        std::vector<SIZE_T> allocations;  // in order; freed in the reverse order, the identifier after them
     } cases[] = {
-        {"success", 0, [](host::Faults&) {}, "", "", 2},
+        {"success", 0, [](host::Faults&) {}, "", "", {nameBytes, domainBytes}},
         {"name buffer", 1, [](host::Faults&) {}, "java/lang/OutOfMemoryError", "Cannot allocate memory for principal",
-         0},
+         {}},
         {"domain buffer", 2, [](host::Faults&) {}, "java/lang/OutOfMemoryError",
-         "Cannot allocate memory for principal", 1},
-        {"name string", 0, [](host::Faults& f) { f.newStringFailAt = 1; }, "java/lang/OutOfMemoryError", "", 2},
-        {"principal", 0, [](host::Faults& f) { f.newObjectFailAt = 1; }, "java/lang/OutOfMemoryError", "", 2},
+         "Cannot allocate memory for principal", {nameBytes}},
+        {"name string", 0, [](host::Faults& f) { f.newStringFailAt = 1; }, "java/lang/OutOfMemoryError", "",
+         {nameBytes, domainBytes}},
+        {"principal", 0, [](host::Faults& f) { f.newObjectFailAt = 1; }, "java/lang/OutOfMemoryError", "",
+         {nameBytes, domainBytes}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +167,7 @@ TEST_F(Principal, BuffersGoBackDomainNameIdentifierOnEveryPath) {
         failGlobalAllocAt = c.failAllocAt;
         allocated.clear();
         freed.clear();
-        host::Object* sid = str(L"S-1-5-21-0-0-0-1000");
+        host::Object* sid = str(sidText);
         c.inject(vm.faults);
         host::Object* principal = getUser(sid);
         EXPECT_EQ(principal == nullptr, *c.className != '\0');
@@ -158,10 +177,12 @@ TEST_F(Principal, BuffersGoBackDomainNameIdentifierOnEveryPath) {
         }
         vm.clearPendingException();
         vm.faults = host::Faults{};
-        ASSERT_EQ(allocated.size(), c.globals);
-        ASSERT_EQ(freed.size(), c.globals + 1);
-        for (size_t i = 0; i < c.globals; ++i) EXPECT_EQ(freed[i], allocated[c.globals - 1 - i]);
-        EXPECT_EQ(freed.back().first, 'L');  // the identifier, last
+        const size_t n = c.allocations.size();
+        ASSERT_EQ(allocated.size(), n);
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(allocated[i].bytes, c.allocations[i]);
+        ASSERT_EQ(freed.size(), n + 1);
+        for (size_t i = 0; i < n; ++i) EXPECT_TRUE(freed[i] == allocated[n - 1 - i]) << i;
+        EXPECT_EQ(freed.back().kind, 'L');  // the identifier, last
     }
 }
 

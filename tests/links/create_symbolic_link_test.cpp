@@ -65,7 +65,7 @@ decltype(&std::malloc) systemMalloc = nullptr;
 std::size_t refusedSize = 0;
 void* __cdecl refusingMalloc(std::size_t size) { return size == refusedSize ? nullptr : systemMalloc(size); }
 
-class CreateSymbolicLink : public DllTest {
+class LinkCreation : public DllTest {
 protected:
     host::Native<void(host::Object*, host::Object*, bool)> create =
         dll.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink");
@@ -100,7 +100,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CreateSymbolicLink, WithTheSystemsOwnFunction) {
+TEST_F(LinkCreation, WithTheSystemsOwnFunction) {
     REQUIRE_FRESH_PROCESS();
     initialise();
     // Wine's CreateSymbolicLinkW reports success and creates nothing: what
@@ -114,7 +114,7 @@ TEST_F(CreateSymbolicLink, WithTheSystemsOwnFunction) {
         expectThrown("java/lang/UnsupportedOperationException", "CreateSymbolicLink not supported");
 }
 
-TEST_F(CreateSymbolicLink, StandInSystemWithoutTheFunctionRefusesEveryCall) {
+TEST_F(LinkCreation, StandInSystemWithoutTheFunctionRefusesEveryCall) {
     REQUIRE_FRESH_PROCESS();
     host::ImportPatch system = standInLookUp(false);
     // Before start-up the guard answers and nothing is looked up.
@@ -131,7 +131,7 @@ TEST_F(CreateSymbolicLink, StandInSystemWithoutTheFunctionRefusesEveryCall) {
     EXPECT_EQ(lookUp.module, moduleOfImportedCreateFileW());
 }
 
-TEST_F(CreateSymbolicLink, StandInFunctionGetsThePathsAndTheDirectoryFlag) {
+TEST_F(LinkCreation, StandInFunctionGetsThePathsAndTheDirectoryFlag) {
     REQUIRE_FRESH_PROCESS();
     host::ImportPatch system = standInLookUp(true);
     initialise();
@@ -152,7 +152,7 @@ TEST_F(CreateSymbolicLink, StandInFunctionGetsThePathsAndTheDirectoryFlag) {
     EXPECT_EQ(lookUp.module, moduleOfImportedCreateFileW());
 }
 
-TEST_F(CreateSymbolicLink, StandInFunctionFailuresAndRefusedArguments) {
+TEST_F(LinkCreation, StandInFunctionFailuresAndRefusedArguments) {
     REQUIRE_FRESH_PROCESS();
     host::ImportPatch system = standInLookUp(true);
     initialise();

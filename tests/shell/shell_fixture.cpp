@@ -42,7 +42,7 @@ TestWindow::TestWindow(int x, int y) {
         return RegisterClassW(&wc);
     }();
     if (!atom) return;
-    hwnd_ = CreateWindowExW(0, kClassName, L"shell test", WS_POPUP | WS_VISIBLE, x, y, 320, 240, nullptr, nullptr,
+    hwnd_ = CreateWindowExW(0, kClassName, L"shell test", WS_POPUP, x, y, 320, 240, nullptr, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

@@ -14,7 +14,8 @@
 
 namespace shell_test {
 
-// A visible popup window whose client area starts at (x, y) on the screen.
+// A popup window whose client area starts at (x, y) on the screen; hidden
+// (showing one makes Wine wait for the X server to map it).
 // Its own procedure records the messages the tests send and answers them
 // with kAnswer, so that a message passed on is told from one the shell took.
 class TestWindow {

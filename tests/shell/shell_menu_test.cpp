@@ -97,6 +97,7 @@ TEST_F(ShellMenuAttach, MenuOfItsOwnIsFilledAndDestroyedWithTheObject) {
 }
 
 TEST_F(ShellMenuAttach, WindowZeroMeansTheForegroundWindow) {
+    ShowWindow(hwnd(), SW_SHOW);
     SetForegroundWindow(hwnd());
     if (GetForegroundWindow() != hwnd()) GTEST_SKIP() << "the test window cannot be made the foreground window";
     const jlong object = attach(0, asLong(callersMenu()), paths({file}), true);

@@ -8,10 +8,12 @@ string(MD5 _transfer_id "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${_transfer_id}" 0 12 _transfer_id)
 set(_transfer_places_args ${CMAKE_BINARY_DIR} t /dev/shm/vantrell-transfer-${_transfer_id}
     ${CMAKE_BINARY_DIR}/transfer-data)
-add_test(NAME transfer_places_setup COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/places.sh setup ${_transfer_places_args})
-set_tests_properties(transfer_places_setup PROPERTIES FIXTURES_SETUP transfer_places FIXTURES_REQUIRED wine)
-add_test(NAME transfer_places_cleanup COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/places.sh cleanup ${_transfer_places_args})
-set_tests_properties(transfer_places_cleanup PROPERTIES FIXTURES_CLEANUP transfer_places)
+add_test(NAME transfer_places_setup${VANTRELL_TEST_SUFFIX} COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/places.sh setup ${_transfer_places_args})
+set_tests_properties(transfer_places_setup${VANTRELL_TEST_SUFFIX} PROPERTIES
+    FIXTURES_SETUP transfer_places${VANTRELL_TEST_SUFFIX} FIXTURES_REQUIRED wine)
+add_test(NAME transfer_places_cleanup${VANTRELL_TEST_SUFFIX} COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/places.sh cleanup ${_transfer_places_args})
+set_tests_properties(transfer_places_cleanup${VANTRELL_TEST_SUFFIX} PROPERTIES
+    FIXTURES_CLEANUP transfer_places${VANTRELL_TEST_SUFFIX})
 
 # Properties whose values are lists do not survive gtest_discover_tests'
 # PROPERTIES, so they are set from a ctest script that runs after the one
@@ -19,7 +21,7 @@ set_tests_properties(transfer_places_cleanup PROPERTIES FIXTURES_CLEANUP transfe
 set(_transfer_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_places.cmake)
 file(WRITE ${_transfer_script} "if(${target}_TESTS)
   set_tests_properties(\${${target}_TESTS} PROPERTIES
-    FIXTURES_REQUIRED \"wine;transfer_places\"
+    FIXTURES_REQUIRED \"wine;transfer_places${VANTRELL_TEST_SUFFIX}\"
     ENVIRONMENT \"XDG_DATA_HOME=${CMAKE_BINARY_DIR}/transfer-data;VANTRELL_TEST_OTHER_VOLUME=T:\")
 endif()
 ")

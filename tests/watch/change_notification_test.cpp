@@ -22,6 +22,27 @@ constexpr jint kFileName = FILE_NOTIFY_CHANGE_FILE_NAME;
 constexpr jint kTimeout = 258;  // WAIT_TIMEOUT
 constexpr jint kLongEnough = 10000;  // ms: a change arrives well before this
 
+// Passes FindFirstChangeNotificationW through to the system, recording what
+// the library asked for.
+struct FindFirstCall {
+    std::wstring path;
+    BOOL subtree = -1;
+    DWORD filter = 0;
+    HANDLE handle = nullptr;
+};
+FindFirstCall asked;
+decltype(&FindFirstChangeNotificationW) systemFindFirst = nullptr;
+
+HANDLE WINAPI recordingFindFirstChangeNotificationW(LPCWSTR path, BOOL subtree, DWORD filter) {
+    asked.path = path;
+    asked.subtree = subtree;
+    asked.filter = filter;
+    asked.handle = systemFindFirst(path, subtree, filter);
+    return asked.handle;
+}
+
+HANDLE handleOfLong(jlong value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
+
 class ChangeNotification : public DllTest {
 protected:
     host::Native<jlong(host::Object*, bool, jint)> first =
@@ -89,14 +110,28 @@ TEST_F(ChangeNotification, SecondOfTwoFoldersSignalsUntilReArmed) {
     expectNothingPending();
 }
 
-TEST_F(ChangeNotification, SubtreeAndFilterReachTheSystem) {
-    scratch.makeDir(L"top");
-    scratch.makeDir(L"top\\inner");
-    const jlong flat = watch(scratch / L"top"), deep = watch(scratch / L"top", true),
-                folders = watch(scratch / L"top", true, FILE_NOTIFY_CHANGE_DIR_NAME);
-    scratch.writeFile(L"top\\inner\\file", "x");
-    EXPECT_EQ(wait({deep}, false, kLongEnough), 0);
-    EXPECT_EQ(wait({flat, folders}, false, 0), kTimeout);
+// Wine does not signal changes below the watched folder itself, so what
+// the system is asked for is recorded by a stand-in that passes the call on.
+TEST_F(ChangeNotification, SubtreeFlagAndFilterReachTheSystem) {
+    host::ImportPatch system = dll.replaceImport("kernel32.dll", "FindFirstChangeNotificationW",
+                                                 reinterpret_cast<void*>(&recordingFindFirstChangeNotificationW));
+    systemFindFirst = system.original<decltype(&FindFirstChangeNotificationW)>();
+    const std::wstring top = scratch.makeDir(L"top");
+    const jlong deep = watch(top, true, FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    ASSERT_NE(deep, -1);
+    EXPECT_EQ(asked.path, top);
+    EXPECT_EQ(asked.subtree, TRUE);
+    EXPECT_EQ(asked.filter, static_cast<DWORD>(FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE));
+    EXPECT_EQ(handleOfLong(deep), asked.handle);
+    const jlong names = watch(top, false, kFileName);
+    EXPECT_EQ(asked.subtree, FALSE);
+    EXPECT_EQ(asked.filter, static_cast<DWORD>(kFileName));
+
+    // The filter decides what signals, here with Wine's own watches.
+    const jlong folders = watch(top, false, FILE_NOTIFY_CHANGE_DIR_NAME);
+    scratch.writeFile(L"top\\file", "x");
+    EXPECT_EQ(wait({names}, false, kLongEnough), 0);
+    EXPECT_EQ(wait({folders}, false, 0), kTimeout);
 }
 
 TEST_F(ChangeNotification, InfiniteTimeoutWaitsForTheChange) {
@@ -109,15 +144,26 @@ TEST_F(ChangeNotification, InfiniteTimeoutWaitsForTheChange) {
     writer.join();
 }
 
-TEST_F(ChangeNotification, OnlyTheLowHalfOfALongIsTheHandle) {
-    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit handle uses the whole long";
+// 32-bit: only the low half of the long is the handle. 64-bit: the whole long
+// is, so the same bits with a high half are no handle and the real one stays open.
+TEST_F(ChangeNotification, TheHandleIsThePointerWidthPartOfTheLong) {
     const jlong h = watch(scratch.makeDir(L"a"));
     const jlong noisy = static_cast<jlong>(0x5A5A5A5A00000000ULL | static_cast<std::uint32_t>(h));
     scratch.writeFile(L"a\\new", "x");
-    EXPECT_EQ(wait({noisy}, false, kLongEnough), 0);
-    EXPECT_EQ(next(noisy), JNI_TRUE);
-    EXPECT_EQ(close(noisy), JNI_TRUE);
-    opened.clear();
+    if (sizeof(void*) == 4) {
+        EXPECT_EQ(wait({noisy}, false, kLongEnough), 0);
+        EXPECT_EQ(next(noisy), JNI_TRUE);
+        EXPECT_EQ(close(noisy), JNI_TRUE);
+        opened.clear();
+    } else {
+        EXPECT_EQ(wait({noisy}, false, kLongEnough), -1);
+        expectThrown("java/io/IOException", expectedSystemMessage(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(next(noisy), JNI_FALSE);
+        expectThrown("java/io/IOException", expectedSystemMessage(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(close(noisy), JNI_FALSE);
+        EXPECT_EQ(wait({h}, false, kLongEnough), 0);
+        EXPECT_EQ(next(h), JNI_TRUE);
+    }
     expectNothingPending();
 }
 
