@@ -14,10 +14,12 @@ namespace tool {
 
 namespace {
 
+// Handles as the library passes them in a Java long: the pointer-sized
+// value, sign-extended; on the way back only a pointer's width counts.
 jlong handleToLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<intptr_t>(handle)); }
 template <class T>
 T longToHandle(jlong value) {
-    return reinterpret_cast<T>(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
+    return reinterpret_cast<T>(static_cast<intptr_t>(value));
 }
 
 struct ComApartment {
