@@ -47,6 +47,9 @@ struct ToolProcess::State {
     void drain(HANDLE pipe, std::string& into) {
         char buffer[4096];
         for (;;) {
+            // Read before peeking: all the child wrote before it exited is
+            // in the pipe by then, so a last empty peek means nothing is left.
+            const bool childGone = exited;
             DWORD available = 0, n = 0;
             if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
                 // No writer is left: what remains can be read without blocking.
@@ -62,7 +65,7 @@ struct ToolProcess::State {
                 into.append(buffer, n);
                 continue;
             }
-            if (exited) return;
+            if (childGone) return;
             Sleep(5);
         }
     }
