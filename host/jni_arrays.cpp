@@ -51,7 +51,8 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass elementClass,
         raiseInjectedOutOfMemory(t, Fn::NewObjectArray);
         return nullptr;
     }
-    Object* a = vm.vm.newObjectArray(cls, std::vector<Object*>(size_t(len), init));
+    Object* a = vm.vm.newObjectArray(cls, {});
+    a->elements.assign(size_t(len), init);
     return static_cast<jobjectArray>(newLocal(t, a, Fn::NewObjectArray));
 }
 
@@ -83,7 +84,8 @@ jlongArray JNICALL NewLongArray(JNIEnv* env, jsize len) {
         raise(t, "java/lang/NegativeArraySizeException", std::to_string(len));
         return nullptr;
     }
-    Object* a = t->vm->vm.newLongArray(std::vector<jlong>(size_t(len), 0));
+    Object* a = t->vm->vm.newLongArray({});
+    a->longs.assign(size_t(len), 0);
     return static_cast<jlongArray>(newLocal(t, a, Fn::NewLongArray));
 }
 

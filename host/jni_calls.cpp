@@ -28,10 +28,13 @@ const Method* methodArgument(ThreadEnv* t, Fn f, jmethodID id) {
         report(t, f, "the method id is null");
         return nullptr;
     }
+    for (const Method* known : t->knownMethods)
+        if (known == m) return m;
     if (!t->vm->isKnownMethod(m)) {
         report(t, f, "not a method id of this VM");
         return nullptr;
     }
+    t->knownMethods[t->nextKnown++ % t->knownMethods.size()] = m;
     return m;
 }
 
@@ -68,7 +71,11 @@ bool readArguments(ThreadEnv* t, Fn f, const Method& m, Args a, std::vector<Valu
             v.v.l = nullptr;
             v.obj = argument(t, ref, f);
             if (ref && !v.obj) ok = false;
-            Class* expected = v.obj ? t->vm->classForDescriptor(d) : nullptr;
+            Class* expected = nullptr;
+            if (v.obj) {
+                expected = m.parameterClasses[i];
+                if (!expected) expected = t->vm->classForDescriptor(d);
+            }
             if (expected && !v.obj->cls->isA(expected)) {
                 report(t, f, "argument " + std::to_string(i + 1) + " of " + describe(m) + " is a " +
                                  v.obj->cls->name);
@@ -291,12 +298,13 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     }
     Object* o = vm.vm.newObject(cls);
     o->ctor = m;
-    o->ctorArgs = args;
-    if (o->kind == Kind::Throwable && !args.empty() && args[0].obj && args[0].obj->kind == Kind::String) {
-        o->message = args[0].obj->utf8();
+    o->ctorArgs = std::move(args);
+    const std::vector<Value>& recorded = o->ctorArgs;
+    if (o->kind == Kind::Throwable && !recorded.empty() && recorded[0].obj && recorded[0].obj->kind == Kind::String) {
+        o->message = recorded[0].obj->utf8();
         o->hasMessage = true;
     }
-    if (m->body) runBody(t, f, *m, o, args);
+    if (m->body) runBody(t, f, *m, o, recorded);
     if (t->pending) return nullptr;
     return newLocal(t, o, f);
 }

@@ -28,7 +28,9 @@ jstring newStringObject(ThreadEnv* t, Fn f, std::u16string chars) {
         raiseInjectedOutOfMemory(t, f);
         return nullptr;
     }
-    return static_cast<jstring>(newLocal(t, vm.vm.newString(chars), f));
+    Object* s = vm.allocate(vm.stringClass);
+    s->chars = std::move(chars);
+    return static_cast<jstring>(newLocal(t, s, f));
 }
 
 jstring JNICALL NewString(JNIEnv* env, const jchar* unicode, jsize len) {

@@ -153,9 +153,17 @@ void Vm::Impl::violation(std::string text) {
     violations.push_back(std::move(text));
 }
 
+Object* ObjectArena::make() {
+    if (used_ == kChunk) {
+        chunks_.push_back(std::make_unique<Object[]>(kChunk));
+        used_ = 0;
+    }
+    return &chunks_.back()[used_++];
+}
+
 Object* Vm::Impl::allocate(Class* cls) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    Object& o = objects.emplace_back();
+    Object& o = *objects.make();
     o.cls = cls;
     if (cls == stringClass)
         o.kind = Kind::String;
@@ -263,6 +271,8 @@ Method* Vm::defineMethod(Class* cls, const std::string& name, const std::string&
     m->signature = signature;
     m->body = std::move(body);
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+    for (const std::string& d : m->parameters)
+        m->parameterClasses.push_back(d[0] == 'L' ? findClass(d.substr(1, d.size() - 2)) : nullptr);
     Method* raw = m.get();
     cls->methods.push_back(std::move(m));
     impl_->methods.insert(raw);

@@ -51,6 +51,10 @@ struct Method {
     // parameter ("I", "Ljava/lang/String;", "[J") and of the result.
     std::vector<std::string> parameters;
     std::string result;
+    // Also filled by Vm::defineMethod: for each "L...;" parameter the class
+    // when it was already defined then; null for the others (resolved at
+    // call time).
+    std::vector<Class*> parameterClasses;
 };
 
 struct Class {

@@ -72,6 +72,10 @@ struct ThreadEnv : JNIEnv_ {
     std::vector<std::unique_ptr<Frame>> frames;
     size_t depth = 0;
     int critical = 0;  // Get*Critical regions open
+    // Method ids this thread saw checked lately: methods live as long as the
+    // VM, so they need no second look.
+    std::array<const Method*, 4> knownMethods{};
+    size_t nextKnown = 0;
 
     Frame& top() { return *frames[depth - 1]; }
 };
@@ -81,6 +85,18 @@ struct FaultCounter {
     int armedAt = 0;
     int calls = 0;
     bool fires(int& field);
+};
+
+// Objects live until the VM ends, so they are carved from chunks instead of
+// being allocated one by one; an object's address never changes.
+class ObjectArena {
+public:
+    Object* make();
+
+private:
+    static constexpr size_t kChunk = 1024;
+    std::vector<std::unique_ptr<Object[]>> chunks_;
+    size_t used_ = kChunk;  // in the last chunk
 };
 
 struct JavaVmHolder : JavaVM_ {
@@ -98,7 +114,7 @@ struct Vm::Impl {
     JavaVmHolder javaVm;
 
     std::unordered_map<std::string, std::unique_ptr<Class>> classes;
-    std::deque<Object> objects;
+    ObjectArena objects;  // guarded by mutex
     std::unordered_set<const Method*> methods;
     std::unordered_map<std::thread::id, std::unique_ptr<ThreadEnv>> threads;
 
