@@ -2,6 +2,8 @@
 // memory figures and the table rows that scripts/bench.sh collects.
 #pragma once
 
+#include "clock.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -12,16 +14,7 @@
 
 namespace bench {
 
-inline double now() {
-    static const double tick = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return 1.0 / static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * tick;
-}
+inline double now() { return host::monotonicSeconds(); }
 
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -7,6 +7,7 @@
 //   calls the progress routine per 64 KiB chunk as the system's does.
 // Usage: vantrell_bench_transfer [compare MiB, default 256] [copy MiB, default 64] [runs, default 15]
 #include "app_classes.h"
+#include "bench_support.h"
 #include "copy_engine_stand_in.h"
 #include "loader.h"
 #include "vm.h"
@@ -22,22 +23,8 @@
 
 namespace {
 
-double now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::median;
+using bench::now;
 
 std::string utf8(const std::wstring& w) {
     std::string out;

@@ -1,5 +1,7 @@
 #include "java_path.h"
 
+#include "errors.h"
+
 #include <cstring>
 
 namespace vantrell {
@@ -20,6 +22,20 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
     buffer[n] = L'\0';
     path_ = buffer;
     status_ = Status::Ok;
+}
+
+bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersClass, const char* noCharactersMessage) {
+    switch (path.status()) {
+        case JavaPath::Status::Ok:
+            return true;
+        case JavaPath::Status::NoMemory:
+            throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
+            return false;
+        case JavaPath::Status::NoCharacters:
+            if (noCharactersClass) throwJava(env, noCharactersClass, noCharactersMessage);
+            return false;
+    }
+    return false;
 }
 
 }  // namespace vantrell

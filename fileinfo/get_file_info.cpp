@@ -1,6 +1,5 @@
 // nGetFileInfo: the record of one file or folder.
 #include "file_info_record.h"
-#include "path_argument.h"
 
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
@@ -13,7 +12,7 @@ namespace {
 
 jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     JavaPath fullPath(env, path);
-    if (!havePathArgument(env, fullPath)) return nullptr;
+    if (!requirePath(env, fullPath, "java/lang/IllegalArgumentException", "Invalid input path")) return nullptr;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) {
         throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);

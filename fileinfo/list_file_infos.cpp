@@ -1,7 +1,6 @@
 // nListFileInfos: the records of a folder's entries in one array.
 #include "file_info_record.h"
 #include "file_mode.h"
-#include "path_argument.h"
 
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
@@ -153,7 +152,7 @@ bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
 
 jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
     JavaPath pattern(env, patternArg);
-    if (!havePathArgument(env, pattern)) return nullptr;
+    if (!requirePath(env, pattern, "java/lang/IllegalArgumentException", "Invalid input path")) return nullptr;
     WIN32_FIND_DATAW found;
     UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &found));
     if (!find) {

@@ -1,5 +1,4 @@
 // nGetUser, nGetGroup: the account name behind a security identifier.
-#include "path_argument.h"
 
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
@@ -28,7 +27,7 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     UniqueLocalMem<BYTE> sid;
     {
         JavaPath sidText(env, sidArg);
-        if (!havePathArgument(env, sidText)) return nullptr;
+        if (!requirePath(env, sidText, "java/lang/IllegalArgumentException", "Invalid input path")) return nullptr;
         if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put()))) {
             raiseLastError(env);
             return nullptr;

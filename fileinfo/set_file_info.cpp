@@ -1,6 +1,5 @@
 // nSetFileInfo: times, attributes and read-only state written back.
 #include "file_mode.h"
-#include "path_argument.h"
 
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
@@ -47,7 +46,7 @@ void setAttributes(JNIEnv* env, const wchar_t* path, jint changeFlags, jint file
 void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified, jlong accessed, jlong created,
                  jint fileMode) {
     JavaPath path(env, pathArg);
-    if (!havePathArgument(env, path)) return;
+    if (!requirePath(env, path, "java/lang/IllegalArgumentException", "Invalid input path")) return;
     if (changeFlags & CHANGE_TIMES) setTimes(env, path.c_str(), changeFlags, modified, accessed, created);
     // Nothing is rolled back: times already set stay set whatever follows.
     if ((changeFlags & (CHANGE_PERMISSIONS | CHANGE_ATTRIBUTES)) && !env->ExceptionCheck())

@@ -39,12 +39,6 @@ CreateSymbolicLinkProc lookUpCreateSymbolicLink() {
     return createSymbolicLinkProc.load(std::memory_order_relaxed);
 }
 
-bool fetchPath(JNIEnv* env, const JavaPath& path) {
-    if (path.status() == JavaPath::Status::NoMemory)
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
-    return path.ok();  // otherwise the VM has raised its own error
-}
-
 void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
     const CreateSymbolicLinkProc create = lookUpCreateSymbolicLink();
     if (!create) {
@@ -60,9 +54,9 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
         return;
     }
     JavaPath link(env, linkString);
-    if (!fetchPath(env, link)) return;
+    if (!requirePath(env, link)) return;
     JavaPath target(env, targetString);
-    if (!fetchPath(env, target)) return;
+    if (!requirePath(env, target)) return;
 
     const DWORD flags = directory ? kSymbolicLinkFlagDirectory : 0;
     if (create(link.c_str(), target.c_str(), flags) == 0)

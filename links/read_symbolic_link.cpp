@@ -33,11 +33,7 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
         return nullptr;
     }
     JavaPath path(env, pathString);
-    if (path.status() == JavaPath::Status::NoMemory) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
-        return nullptr;
-    }
-    if (!path.ok()) return nullptr;  // the VM has raised its own error
+    if (!requirePath(env, path)) return nullptr;
 
     UniqueHandle link(CreateFileW(path.c_str(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING,
                                   kOpenLinkItselfFlags, nullptr));

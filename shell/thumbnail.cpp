@@ -67,14 +67,7 @@ VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGe
     }
     // A zero-terminated copy: the file name is its tail.
     JavaPath full(env, path);
-    if (full.status() == JavaPath::Status::NoCharacters) {
-        throwJava(env, "java/lang/IllegalArgumentException", "Invalid input path");
-        return 0;
-    }
-    if (!full.ok()) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native paths array");
-        return 0;
-    }
+    if (!requirePath(env, full, "java/lang/IllegalArgumentException", "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
     const std::size_t length = std::wcslen(text);  // up to the first zero character
     const wchar_t* backslash = std::wcsrchr(text, L'\\');

@@ -8,20 +8,9 @@
 
 namespace tool {
 
-double monotonicSeconds() {
-    static const double tick = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return 1.0 / static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * tick;
-}
-
 ProgressBar::ProgressBar(std::string label, uint64_t total, Stream stream)
     : label_(std::move(label)), total_(total), stream_(stream), visible_(isConsole(stream)),
-      start_(monotonicSeconds()) {
+      start_(host::monotonicSeconds()) {
     if (visible_) draw(0);
 }
 
@@ -29,11 +18,11 @@ ProgressBar::~ProgressBar() {
     if (open_) write(stream_, "\n");
 }
 
-double ProgressBar::seconds() const { return monotonicSeconds() - start_; }
+double ProgressBar::seconds() const { return host::monotonicSeconds() - start_; }
 
 void ProgressBar::update(uint64_t done) {
     if (!visible_) return;
-    double now = monotonicSeconds();
+    double now = host::monotonicSeconds();
     if (lastDraw_ >= 0 && now - lastDraw_ < 0.1) return;
     draw(done);
 }
@@ -46,7 +35,7 @@ void ProgressBar::finish(uint64_t done) {
 }
 
 void ProgressBar::draw(uint64_t done) {
-    lastDraw_ = monotonicSeconds();
+    lastDraw_ = host::monotonicSeconds();
     const double elapsed = std::max(lastDraw_ - start_, 1e-6);
     std::string figures = humanBytes(static_cast<double>(done));
     std::string percent = "   ";

@@ -3,6 +3,8 @@
 // monitor reports and never makes progress up.
 #pragma once
 
+#include "clock.h"
+
 #include "console.h"
 
 #include <cstdint>
@@ -38,6 +40,5 @@ private:
     size_t lastLength_ = 0;
 };
 
-double monotonicSeconds();
 
 }  // namespace tool

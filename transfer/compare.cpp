@@ -3,7 +3,6 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "transfer/transfer_paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,9 +43,9 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
     // Declaration order gives the release order: streams (file 2's first),
     // then characters (file2's first).
     JavaPath path1(env, file1);
-    if (!pathAvailable(env, path1, "java/lang/IllegalArgumentException", "Invalid path 1")) return JNI_FALSE;
+    if (!requirePath(env, path1, "java/lang/IllegalArgumentException", "Invalid path 1")) return JNI_FALSE;
     JavaPath path2(env, file2);
-    if (!pathAvailable(env, path2, "java/lang/IllegalArgumentException", "Invalid path 2")) return JNI_FALSE;
+    if (!requirePath(env, path2, "java/lang/IllegalArgumentException", "Invalid path 2")) return JNI_FALSE;
 
     ReadStream stream1(path1.c_str());
     if (!stream1) {

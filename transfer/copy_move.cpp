@@ -3,7 +3,6 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "transfer/transfer_paths.h"
 
 namespace vantrell {
 
@@ -79,9 +78,9 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     }
     // Released in reverse: the destination's characters, then the source's.
     JavaPath sourcePath(env, source);
-    if (!pathAvailable(env, sourcePath)) return 0;
+    if (!requirePath(env, sourcePath)) return 0;
     JavaPath destinationPath(env, destination);
-    if (!pathAvailable(env, destinationPath)) return 0;
+    if (!requirePath(env, destinationPath)) return 0;
 
     const DWORD flags = copyFlags(operation, failIfExists, isVistaOrLater());
 

@@ -13,14 +13,7 @@ namespace {
 
 jlong findFirstChangeNotification(JNIEnv* env, jstring pathString, jboolean watchSubtree, jint filter) {
     JavaPath path(env, pathString);
-    if (path.status() == JavaPath::Status::NoMemory) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
-        return -1;
-    }
-    if (!path.ok()) {
-        throwJava(env, "java/lang/IllegalArgumentException", "Invalid input path");
-        return -1;
-    }
+    if (!requirePath(env, path, "java/lang/IllegalArgumentException", "Invalid input path")) return -1;
     HANDLE handle =
         FindFirstChangeNotificationW(path.c_str(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
     if (handle == INVALID_HANDLE_VALUE) throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
