@@ -1,9 +1,9 @@
 #!/bin/sh
-# Configures and builds presets (default: win32 and win64, the 32- and the
-# 64-bit DLL) after setting the machine up.
+# Configures and builds presets (default: linux, win32 and win64: the Linux side,
+# the 32- and the 64-bit DLL) after setting the machine up.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-[ $# -gt 0 ] || set -- win32 win64
+[ $# -gt 0 ] || set -- linux win32 win64
 "$root/scripts/setup.sh"
 cd "$root"
 for preset in "$@"; do

@@ -3,7 +3,7 @@
 # against each of them in one ctest run (names end in .x86 or .x64).
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh" win32 win64
+"$root/scripts/build.sh" linux win32 win64
 cd "$root"
 # Both Wine prefixes are made (first run only) side by side.
 build/win32/wine-run --start &

@@ -1,0 +1,15 @@
+# The Linux build (preset linux, clang): the fuzzers of the routines that
+# read bytes the system or a caller controls, and the pieces that let a Linux
+# JVM call the DLL running under Wine. The DLL and its tests come from the
+# Windows presets.
+set(VANTRELL_ARCH linux)
+set(VANTRELL_TEST_SUFFIX ".linux")
+set(VANTRELL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+get_filename_component(VANTRELL_BUILDS_DIR ${CMAKE_BINARY_DIR} DIRECTORY)
+enable_testing()
+include(cmake/suite.cmake)
+foreach(part fuzz jvm java)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${part}/CMakeLists.txt)
+        add_subdirectory(${part})
+    endif()
+endforeach()
