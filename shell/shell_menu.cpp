@@ -1,34 +1,21 @@
 #include "shell_menu.h"
 
 #include "bridge/errors.h"
+#include "item_id_list.h"
 #include "menu_routing.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace vantrell {
 
 ShellMenu* currentShellMenu = nullptr;
 
-namespace {
-
-USHORT itemSize(const BYTE* item) {
-    USHORT cb;
-    std::memcpy(&cb, item, sizeof cb);  // items are not aligned
-    return cb;
-}
-
-}  // namespace
-
 LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
-    std::size_t size = 0;
-    for (USHORT cb; (cb = itemSize(bytes + size)) != 0;) size += cb;
-    BYTE* copy = static_cast<BYTE*>(std::malloc(size + sizeof(USHORT)));
-    if (!copy) return nullptr;
-    std::memcpy(copy, bytes, size);
-    std::memset(copy + size, 0, sizeof(USHORT));
-    return reinterpret_cast<LPITEMIDLIST>(copy);
+    // The shell's own list: its terminator is trusted to be there, so no
+    // bound is known or needed.
+    return reinterpret_cast<LPITEMIDLIST>(
+        copyItemIdBytes(reinterpret_cast<const std::uint8_t*>(list), SIZE_MAX));
 }
 
 ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu) : env(env), ownerWindow(window) {

@@ -1,4 +1,5 @@
 #include "thumbnail.h"
+#include "thumbnail_path.h"
 
 #include "bridge/errors.h"
 #include "bridge/handle_long.h"
@@ -9,7 +10,6 @@
 #include "bridge/scoped_memory.h"
 
 #include <cstring>
-#include <cwchar>
 
 namespace vantrell {
 
@@ -69,13 +69,12 @@ VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGe
     JavaPath full(env, path);
     if (!requirePath(env, full, "java/lang/IllegalArgumentException", "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
-    const std::size_t length = std::wcslen(text);  // up to the first zero character
-    const wchar_t* backslash = std::wcsrchr(text, L'\\');
-    const std::size_t d = backslash ? static_cast<std::size_t>(backslash - text) : 0;
-    if (!backslash || d == 0 || d == length - 1) {
+    const ThumbnailPathSplit split = splitThumbnailPath(reinterpret_cast<const char16_t*>(text), full.length());
+    if (!split.usable) {
         throwJava(env, "java/lang/IllegalArgumentException", "Invalid path");
         return 0;
     }
+    const std::size_t d = split.folderUnits;
     HeapArray<wchar_t> directory = allocateArray<wchar_t>(d + 1);
     if (!directory) {
         throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native paths array");
@@ -84,5 +83,5 @@ VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGe
     std::memcpy(directory.get(), text, d * sizeof(wchar_t));
     directory[d] = L'\0';
     const SIZE size = {width, height};
-    return handleToLong(extractThumbnail(backslash + 1, env, size, directory.get()));
+    return handleToLong(extractThumbnail(text + split.nameOffset, env, size, directory.get()));
 }

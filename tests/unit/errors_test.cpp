@@ -1,6 +1,7 @@
 // The message rules of the raise routines, on the library's own code
 // (linked in), raising into the stand-in VM.
 #include "bridge/errors.h"
+#include "bridge/system_text.h"
 #include "support/dll_test.h"
 
 #include <gmock/gmock.h>
@@ -29,25 +30,25 @@ protected:
     }
 };
 
-std::wstring trimmed(const std::wstring& text) { return text.substr(0, trimSystemText(text.c_str(), text.size())); }
+std::u16string trimmed(const std::u16string& text) { return text.substr(0, trimSystemText(text.c_str(), text.size())); }
 
 }  // namespace
 
 TEST(SystemTextTrim, CutsOneLineBreakThenOneFullStop) {
     struct Case {
-        const wchar_t* text;
-        const wchar_t* expected;
+        const char16_t* text;
+        const char16_t* expected;
     } cases[] = {
-        {L"File not found.\r\n", L"File not found"},
-        {L".\r\n", L"."},            // n = 3: the break goes, the stop stays
-        {L"\r\n", L"\r\n"},          // n = 2: unchanged
-        {L"Two stops..", L"Two stops."},
-        {L"one\r\ntwo.\r\n", L"one\r\ntwo"},
-        {L"No stop\r\n\r\n", L"No stop\r\n"},
-        {L"x.", L"x"},
-        {L".", L"."},
+        {u"File not found.\r\n", u"File not found"},
+        {u".\r\n", u"."},            // n = 3: the break goes, the stop stays
+        {u"\r\n", u"\r\n"},          // n = 2: unchanged
+        {u"Two stops..", u"Two stops."},
+        {u"one\r\ntwo.\r\n", u"one\r\ntwo"},
+        {u"No stop\r\n\r\n", u"No stop\r\n"},
+        {u"x.", u"x"},
+        {u".", u"."},
     };
-    for (const Case& c : cases) EXPECT_EQ(trimmed(c.text), c.expected) << testing_support::toUtf8(c.text);
+    for (const Case& c : cases) EXPECT_TRUE(trimmed(c.text) == c.expected) << "case " << &c - cases;
 }
 
 TEST_F(Raise, SystemTextOfACodeWithAndWithoutPrefix) {
@@ -90,34 +91,34 @@ TEST_F(Raise, AMissingExceptionClassLeavesTheVmErrorPending) {
 
 TEST(ComposeMessage, LongCompositionsAreCutAt2047Units) {
     std::string prefix(3000, 'p');
-    wchar_t out[kMessageChars + 1];
-    const wchar_t text[] = L"text";
+    char16_t out[kMessageChars + 1];
+    const char16_t text[] = u"text";
     EXPECT_EQ(composeSystemMessage(2, text, 4, prefix.c_str(), out), kMessageChars);
-    EXPECT_EQ(out[kMessageChars], L'\0');
-    EXPECT_EQ(out[kMessageChars - 1], L'p');
+    EXPECT_EQ(out[kMessageChars], u'\0');
+    EXPECT_EQ(out[kMessageChars - 1], u'p');
 
     std::string exact(kMessageChars - 7, 'q');  // + " '" + "text" + "'" = 2047
     EXPECT_EQ(composeSystemMessage(2, text, 4, exact.c_str(), out), kMessageChars);
-    EXPECT_EQ(out[kMessageChars - 1], L'\'');
+    EXPECT_EQ(out[kMessageChars - 1], u'\'');
 }
 
 TEST(ComposeMessage, NeverCutsASurrogatePairInHalf) {
     std::string prefix(kMessageChars - 3, 'p');  // " '" leaves room for one unit
-    const wchar_t text[] = {0xD83D, 0xDE00, 0};  // U+1F600
-    wchar_t out[kMessageChars + 1];
+    const char16_t text[] = {0xD83D, 0xDE00, 0};  // U+1F600
+    char16_t out[kMessageChars + 1];
     EXPECT_EQ(composeSystemMessage(2, text, 2, prefix.c_str(), out), kMessageChars - 1);
 }
 
 TEST(ModifiedUtf8, EncodesWhatThrowNewExpects) {
     struct Case {
-        std::wstring text;
+        std::u16string text;
         std::string bytes;
     } cases[] = {
-        {L"plain", "plain"},
-        {L"\u00e9t\u00e9", "\xC3\xA9t\xC3\xA9"},
-        {L"\u30d5\u30a1\u30a4\u30eb\u3002", "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x80\x82"},
-        {std::wstring(1, L'\0'), "\xC0\x80"},
-        {std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xED\xA0\xBD\xED\xB8\x80"},
+        {u"plain", "plain"},
+        {u"\u00e9t\u00e9", "\xC3\xA9t\xC3\xA9"},
+        {u"\u30d5\u30a1\u30a4\u30eb\u3002", "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x80\x82"},
+        {std::u16string(1, u'\0'), "\xC0\x80"},
+        {std::u16string{char16_t(0xD83D), char16_t(0xDE00)}, "\xED\xA0\xBD\xED\xB8\x80"},
     };
     for (const Case& c : cases) {
         char out[64];

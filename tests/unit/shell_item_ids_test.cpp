@@ -1,11 +1,13 @@
 // The copies of item identifier lists that a ShellMenu keeps (library code
 // linked directly).
+#include "shell/item_id_list.h"
 #include "shell/shell_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -27,4 +29,33 @@ TEST(ShellItemIds, CopyHoldsTheItemsAndANewTerminatorOnly) {
     ASSERT_NE(emptyCopy, nullptr);
     EXPECT_EQ(_msize(emptyCopy), 2u);
     std::free(emptyCopy);
+}
+
+TEST(ShellItemIds, AListIsMeasuredOnlyWithinTheGivenBytes) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool terminated;
+        std::size_t itemBytes;
+    } cases[] = {
+        {"nothing", {}, false, 0},
+        {"half a terminator", {0}, false, 0},
+        {"an item and half a terminator", {3, 0, 'a', 0}, false, 0},
+        {"an item ending at the last byte", {4, 0, 'a', 'b'}, false, 0},
+        {"a size past the last byte", {9, 0, 'a', 0, 0}, false, 0},
+        {"an item of size one", {1, 0, 0}, true, 1},
+        {"the terminator in the last two bytes", {3, 0, 'a', 0, 0}, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t itemBytes = 0;
+        EXPECT_EQ(vantrell::measureItemIdList(c.bytes.data(), c.bytes.size(), itemBytes), c.terminated);
+        std::uint8_t* copy = vantrell::copyItemIdBytes(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(copy != nullptr, c.terminated);
+        if (copy) {
+            EXPECT_EQ(itemBytes, c.itemBytes);
+            EXPECT_EQ(_msize(copy), c.itemBytes + 2);
+        }
+        std::free(copy);
+    }
 }
