@@ -69,7 +69,7 @@ VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGe
     JavaPath full(env, path);
     if (!requirePath(env, full, "java/lang/IllegalArgumentException", "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
-    const ThumbnailPathSplit split = splitThumbnailPath(reinterpret_cast<const char16_t*>(text), full.length());
+    const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) {
         throwJava(env, "java/lang/IllegalArgumentException", "Invalid path");
         return 0;

@@ -1,6 +1,8 @@
 // A thumbnail's path split at its last backslash into the folder part and
-// the file name. Plain UTF-16 work (char16_t units), so that it builds for
-// Windows and natively elsewhere (fuzz/).
+// the file name. Plain work on 16-bit units, so that it builds for Windows
+// and natively elsewhere (fuzz/); made for the unit type the caller has
+// (wchar_t in the DLL, char16_t in the fuzzer), so no buffer is read through
+// a pointer of another type.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@ struct ThumbnailPathSplit {
 
 // `length` is the string's length; the path ends there or at its first zero
 // unit. Usable exactly when 0 < folderUnits < end - 1.
-ThumbnailPathSplit splitThumbnailPath(const char16_t* path, std::size_t length);
+template <class Unit>
+ThumbnailPathSplit splitThumbnailPath(const Unit* path, std::size_t length);
 
 }  // namespace vantrell
