@@ -24,9 +24,9 @@ public class BaseFileSystem {
     public static final int INFO_EXTENDED = 0x78;
 
     /** ChangeFlags of {@link #nSetFileInfo}. */
-    public static final int CHANGE_READ_ONLY = 0x01;
+    public static final int CHANGE_PERMISSIONS = 0x01;
     public static final int CHANGE_ATTRIBUTES = 0x02;
-    public static final int CHANGE_MODIFICATION_TIME = 0x04;
+    public static final int CHANGE_MODIFIED_TIME = 0x04;
     public static final int CHANGE_ACCESS_TIME = 0x08;
     public static final int CHANGE_CREATION_TIME = 0x10;
 
@@ -61,7 +61,7 @@ public class BaseFileSystem {
     public static native FileInfo[] nListFileInfos(String pattern, int infoFlags, IProgressMonitor monitor,
                                                    int batchSize);
 
-    /** Changes what changeFlags name: read-only state, attributes of fileMode, the three times. */
+    /** Changes what changeFlags name: read-only state and attributes from fileMode, the three times. */
     public static native void nSetFileInfo(String path, int changeFlags, long modified, long accessed,
                                            long created, int fileMode);
 
