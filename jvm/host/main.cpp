@@ -70,10 +70,13 @@ int main() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(endOnFault);
     const char* givenSecret = std::getenv("VANTRELL_BRIDGE_SECRET");
-    const char* portFile = std::getenv("VANTRELL_BRIDGE_PORT_FILE");
-    if (!givenSecret || std::string(givenSecret).size() != jvmbridge::kSecretLength || !portFile)
+    const char* givenPortFile = std::getenv("VANTRELL_BRIDGE_PORT_FILE");
+    if (!givenSecret || std::string(givenSecret).size() != jvmbridge::kSecretLength || !givenPortFile)
         return fail("VANTRELL_BRIDGE_SECRET and VANTRELL_BRIDGE_PORT_FILE must be set");
+    // Copies: changing the environment below moves its strings.
     secret = givenSecret;
+    const std::string portFileCopy = givenPortFile;
+    const char* portFile = portFileCopy.c_str();
     // Not for the DLL or anything it starts.
     SetEnvironmentVariableA("VANTRELL_BRIDGE_SECRET", nullptr);
     _putenv("VANTRELL_BRIDGE_SECRET=");
@@ -93,7 +96,11 @@ int main() {
     HANDLE watcher = CreateThread(nullptr, 0, watchStandardInput, nullptr, 0, nullptr);
     if (!watcher) return fail("cannot start the standard input watcher");
     CloseHandle(watcher);
-    if (!writePortFile(portFile, ntohs(address.sin_port))) return fail("cannot write the port file");
+    if (!writePortFile(portFile, ntohs(address.sin_port))) {
+        std::fprintf(stderr, "vantrell_jvm_host: cannot write the port file %s (error %lu)\n", portFile,
+                     static_cast<unsigned long>(GetLastError()));
+        return 2;
+    }
 
     for (;;) {
         SOCKET connection = accept(listener, nullptr, nullptr);
