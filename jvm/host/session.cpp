@@ -19,10 +19,17 @@ Session::~Session() { closesocket(socket_); }
 bool Session::receiveExact(void* p, std::size_t n) {
     auto* b = static_cast<char*>(p);
     while (n > 0) {
-        int got = recv(socket_, b, static_cast<int>(n < 0x40000000 ? n : 0x40000000), 0);
-        if (got <= 0) return false;
-        b += got;
-        n -= static_cast<std::size_t>(got);
+        if (inStart_ == inEnd_) {
+            int got = recv(socket_, inBuffer_.data(), static_cast<int>(inBuffer_.size()), 0);
+            if (got <= 0) return false;
+            inStart_ = 0;
+            inEnd_ = static_cast<std::size_t>(got);
+        }
+        std::size_t part = inEnd_ - inStart_ < n ? inEnd_ - inStart_ : n;
+        std::memcpy(b, inBuffer_.data() + inStart_, part);
+        inStart_ += part;
+        b += part;
+        n -= part;
     }
     return true;
 }

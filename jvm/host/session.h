@@ -76,6 +76,10 @@ private:
     bool lost_ = false;
     int depth_ = 0;
     std::map<const void*, std::unique_ptr<Held>> held_;
+    // Received bytes not read yet: one recv often brings several frames, and
+    // each recv is costly under Wine.
+    std::vector<char> inBuffer_ = std::vector<char>(64 * 1024);
+    std::size_t inStart_ = 0, inEnd_ = 0;
 };
 
 // The table of the forwarding environment (forwarding_env.cpp).

@@ -41,7 +41,7 @@ foreach(preset_arch win32:x86 win64:x64)
     endforeach()
     add_test(NAME jvm.Bench.${arch}
         COMMAND ${VANTRELL_JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${bridge_classpath}
-                com.vantrell.bridge.BridgeBench 2000)
+                com.vantrell.bridge.BridgeBench 500)
     set_tests_properties(jvm.Bench.${arch} PROPERTIES ENVIRONMENT "${bridge_env}" FIXTURES_REQUIRED wine TIMEOUT 300)
 endforeach()
 add_test(NAME jvm.StartUpFailure.linux

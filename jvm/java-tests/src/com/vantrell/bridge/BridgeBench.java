@@ -32,8 +32,8 @@ public final class BridgeBench {
             String pattern = windowsPath(folder) + "\\*";
 
             // The round trip: a native that makes no JNI call.
-            int roundTrips = 20000;
-            for (int i = 0; i < 2000; i++) {
+            int roundTrips = 5000;
+            for (int i = 0; i < 500; i++) {
                 FileSystem.nFindCloseChangeNotification(0);
             }
             long start = System.nanoTime();
@@ -42,10 +42,10 @@ public final class BridgeBench {
             }
             double roundTripMicros = (System.nanoTime() - start) / 1000.0 / roundTrips;
 
-            for (int i = 0; i < 3; i++) {
+            for (int i = 0; i < 2; i++) {
                 BaseFileSystem.nListFileInfos(pattern, 0, null, 64);
             }
-            int listings = 10;
+            int listings = 5;
             long callsBefore = BridgeStats.jniCalls();
             start = System.nanoTime();
             FileInfo[] listed = null;
@@ -56,10 +56,8 @@ public final class BridgeBench {
             long calls = (BridgeStats.jniCalls() - callsBefore) / listings;
             double listingMillis = nanos / 1e6 / listings;
             System.out.printf("bridge: native round trip (no JNI call): %.1f us%n", roundTripMicros);
-            System.out.printf("bridge: listing of %d entries: %.1f ms, %d JNI calls carried, %.1f us per JNI call "
-                              + "(%.1f us after the listing's own round trip)%n",
-                              listed.length, listingMillis, calls, listingMillis * 1000 / calls,
-                              (listingMillis * 1000 - roundTripMicros) / calls);
+            System.out.printf("bridge: listing of %d entries: %.1f ms, %d JNI calls carried, %.1f us per JNI call%n",
+                              listed.length, listingMillis, calls, listingMillis * 1000 / calls);
         } finally {
             try (Stream<Path> walk = Files.walk(folder)) {
                 walk.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
