@@ -1,0 +1,45 @@
+package com.vantrell.internal.io;
+
+import static com.vantrell.internal.io.NativeLibrary.windowsPath;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+class SymbolicLinkTest {
+    @TempDir
+    Path folder;
+
+    @BeforeAll
+    static void startUp() {
+        NativeLibrary.initialise();
+    }
+
+    @Test
+    void readingAFileOrFolderThatIsNoLinkGivesTheSystemsText() throws IOException {
+        Path file = Files.write(folder.resolve("plain"), new byte[] {1});
+        for (Path notALink : new Path[] {file, folder}) {
+            FileInfoTest.assertSystemText(assertThrows(IOException.class,
+                                                       () -> BaseFileSystem.nReadSymbolicLink(windowsPath(notALink))));
+        }
+        FileInfoTest.assertSystemText(assertThrows(IOException.class, () -> BaseFileSystem.nReadSymbolicLink(
+            windowsPath(folder.resolve("missing")))));
+    }
+
+    @Test
+    void nullPathsAreNamed() {
+        assertEquals("path", assertThrows(NullPointerException.class, () -> BaseFileSystem.nReadSymbolicLink(null))
+                                 .getMessage());
+        assertEquals("path to link", assertThrows(NullPointerException.class,
+                                                  () -> BaseFileSystem.nCreateSymbolicLink(null, null, false))
+                                         .getMessage());
+        assertEquals("path to target", assertThrows(NullPointerException.class,
+                                                    () -> BaseFileSystem.nCreateSymbolicLink("link", null, true))
+                                           .getMessage());
+    }
+}
