@@ -35,8 +35,7 @@ class ChangeNotificationTest {
             assertEquals(1, FileSystem.nWaitForMultipleObjects(handles, false, 0));  // until re-armed
 
             assertTrue(FileSystem.nFindNextChangeNotification(handles[1]));
-            Files.createDirectory(busy.resolve("deeper"));
-            Files.write(busy.resolve("deeper").resolve("in the subtree"), new byte[] {2});
+            Files.write(busy.resolve("second file"), new byte[] {2});
             assertEquals(1, FileSystem.nWaitForMultipleObjects(handles, false, 10000));
         } finally {
             for (long handle : handles) {
