@@ -1,5 +1,6 @@
 package com.vantrell.internal.io;
 
+import static com.vantrell.internal.io.NativeLibrary.assertSystemText;
 import static com.vantrell.internal.io.NativeLibrary.windowsPath;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -46,16 +47,16 @@ class ChangeNotificationTest {
 
     @Test
     void refusalsOfTheSystemAndOfTheLibrary() {
-        FileInfoTest.assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindFirstChangeNotification(
+        assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindFirstChangeNotification(
             windowsPath(root.resolve("missing")), false, FILTER)));
         assertEquals("Invalid input path", assertThrows(IllegalArgumentException.class,
             () -> FileSystem.nFindFirstChangeNotification(null, false, FILTER)).getMessage());
 
-        FileInfoTest.assertSystemText(assertThrows(IOException.class,
+        assertSystemText(assertThrows(IOException.class,
                                                    () -> FileSystem.nWaitForMultipleObjects(new long[] {0}, false, 0)));
-        FileInfoTest.assertSystemText(assertThrows(IOException.class,
+        assertSystemText(assertThrows(IOException.class,
                                                    () -> FileSystem.nWaitForMultipleObjects(new long[65], false, 0)));
-        FileInfoTest.assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindNextChangeNotification(0)));
+        assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindNextChangeNotification(0)));
         assertFalse(FileSystem.nFindCloseChangeNotification(0));
     }
 }

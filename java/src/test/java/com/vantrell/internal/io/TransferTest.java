@@ -16,20 +16,12 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
 
-class TransferTest {
+class TransferTest extends InitialisedTest {
     private static final int SIZE = 200000;
 
-    @TempDir
-    Path folder;
 
-    @BeforeAll
-    static void startUp() {
-        NativeLibrary.initialise();
-    }
 
     private static byte[] content(int size, int seed) {
         byte[] bytes = new byte[size];
@@ -129,6 +121,12 @@ class TransferTest {
             }, String.join(" ", c));
             assertTrue(thrown.getMessage().matches("(?s)" + c[0] + " failed '.+'"), thrown.getMessage());
         }
+        // The system's text for the error behind the prefix, as a query of the same missing file gives it.
+        String notFound = assertThrows(IOException.class, () -> BaseFileSystem.nGetFileInfo(missing, "m", 0))
+                              .getMessage();
+        assertEquals("CopyFile failed '" + notFound + "'", assertThrows(IOException.class,
+            () -> BaseFileSystem.nCopyFileCallback(missing, existing, false, null)).getMessage());
+
         // Without fail-if-exists the destination is replaced.
         assertEquals(10, BaseFileSystem.nCopyFileCallback(source, existing, false, null));
         assertEquals(10, Files.size(folder.resolve("existing")));
