@@ -72,13 +72,23 @@ class TransferTest extends InitialisedTest {
     }
 
     @Test
-    void aMonitorAnsweringFalseStopsTheCopyWithoutAnException() throws IOException {
+    void aMonitorStopsTheCopyByAnsweringFalseOrByThrowing() throws IOException {
         String source = write("source", content(SIZE, 2));
+        String destination = windowsPath(folder.resolve("copy"));
         Reports monitor = new Reports(false);
-        long copied = BaseFileSystem.nCopyFileCallback(source, windowsPath(folder.resolve("copy")), false, monitor);
+        long copied = BaseFileSystem.nCopyFileCallback(source, destination, false, monitor);
         assumeTrue(!monitor.reports.isEmpty(), "the system's copy engine calls no progress routine");
         assertEquals(List.of(copied), monitor.reports);
         assertTrue(copied < SIZE);
+
+        AtomicInteger calls = new AtomicInteger();
+        IllegalStateException fromMonitor = new IllegalStateException("from the monitor");
+        assertSame(fromMonitor, assertThrows(IllegalStateException.class, () -> BaseFileSystem.nCopyFileCallback(
+            source, destination, false, n -> {
+                calls.incrementAndGet();
+                throw fromMonitor;
+            })));
+        assertEquals(1, calls.get());  // nothing called in Java after the exception
     }
 
     @Test
