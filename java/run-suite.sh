@@ -1,25 +1,33 @@
 #!/bin/sh
-# Runs the JUnit suite on a JVM with -Xcheck:jni and fails when the JVM prints
-# any JNI check warning or when the launcher finds no test.
-# usage: run-suite.sh <java> <junit-console-launcher.jar> <classpath> <test classes> <java.library.path>
-#                     <scratch dir> [JVM options...]
+# Runs JUnit tests on a JVM with -Xcheck:jni and fails when the JVM prints any
+# JNI check warning or when the launcher finds no test.
+# usage: run-suite.sh <java> <junit-console-launcher.jar> <classpath> <java.library.path> <scratch dir>
+#                     [JVM options...] -- <launcher selection...>
+# The locale is C.UTF-8 (file names beyond ASCII) unless VANTRELL_SUITE_LOCALE names another.
 set -u
-java=$1 launcher=$2 classpath=$3 tests=$4 library_path=$5 scratch=$6
-shift 6
-# File names beyond ASCII need a UTF-8 locale on the Java side.
-export LC_ALL=C.UTF-8
+java=$1 launcher=$2 classpath=$3 library_path=$4 scratch=$5
+shift 5
+jvm_options=""
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    jvm_options="$jvm_options $1"
+    shift
+done
+[ $# -gt 0 ] && shift
+export LC_ALL="${VANTRELL_SUITE_LOCALE:-C.UTF-8}"
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 log=$scratch/suite.log
 
-"$java" -Xcheck:jni -Djava.library.path="$library_path" -Djava.io.tmpdir="$scratch" "$@" \
+# shellcheck disable=SC2086 # one word per option
+"$java" -Xcheck:jni -Djava.library.path="$library_path" -Djava.io.tmpdir="$scratch" $jvm_options \
     -jar "$launcher" --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests \
-    --class-path "$classpath" --scan-class-path "$tests" >"$log" 2>&1
+    --class-path "$classpath" "$@" >"$log" 2>&1
 status=$?
 cat "$log"
 
-if grep -E -n '(WARNING|FATAL ERROR) in native method|^WARNING' "$log" >/dev/null; then
+checks='(WARNING|FATAL ERROR) in native method|^WARNING'
+if grep -E -q "$checks" "$log"; then
     echo "run-suite: the JVM printed JNI check warnings:" >&2
-    grep -E -n '(WARNING|FATAL ERROR) in native method|^WARNING' "$log" >&2
+    grep -E -n "$checks" "$log" >&2
     exit 1
 fi
 found=$(sed -n 's/^\[ *\([0-9][0-9]*\) tests found *\]$/\1/p' "$log")

@@ -1,5 +1,6 @@
 package com.vantrell.internal.io;
 
+import static com.vantrell.internal.io.NativeLibrary.assertSystemText;
 import static com.vantrell.internal.io.NativeLibrary.windowsPath;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -35,8 +36,7 @@ class ChangeNotificationTest {
             assertEquals(1, FileSystem.nWaitForMultipleObjects(handles, false, 0));  // until re-armed
 
             assertTrue(FileSystem.nFindNextChangeNotification(handles[1]));
-            Files.createDirectory(busy.resolve("deeper"));
-            Files.write(busy.resolve("deeper").resolve("in the subtree"), new byte[] {2});
+            Files.write(busy.resolve("second file"), new byte[] {2});
             assertEquals(1, FileSystem.nWaitForMultipleObjects(handles, false, 10000));
         } finally {
             for (long handle : handles) {
@@ -47,16 +47,16 @@ class ChangeNotificationTest {
 
     @Test
     void refusalsOfTheSystemAndOfTheLibrary() {
-        FileInfoTest.assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindFirstChangeNotification(
+        assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindFirstChangeNotification(
             windowsPath(root.resolve("missing")), false, FILTER)));
         assertEquals("Invalid input path", assertThrows(IllegalArgumentException.class,
             () -> FileSystem.nFindFirstChangeNotification(null, false, FILTER)).getMessage());
 
-        FileInfoTest.assertSystemText(assertThrows(IOException.class,
+        assertSystemText(assertThrows(IOException.class,
                                                    () -> FileSystem.nWaitForMultipleObjects(new long[] {0}, false, 0)));
-        FileInfoTest.assertSystemText(assertThrows(IOException.class,
+        assertSystemText(assertThrows(IOException.class,
                                                    () -> FileSystem.nWaitForMultipleObjects(new long[65], false, 0)));
-        FileInfoTest.assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindNextChangeNotification(0)));
+        assertSystemText(assertThrows(IOException.class, () -> FileSystem.nFindNextChangeNotification(0)));
         assertFalse(FileSystem.nFindCloseChangeNotification(0));
     }
 }

@@ -8,6 +8,7 @@ import static com.vantrell.internal.io.BaseFileSystem.MODE_ARCHIVE;
 import static com.vantrell.internal.io.BaseFileSystem.MODE_DIRECTORY;
 import static com.vantrell.internal.io.BaseFileSystem.MODE_READ_EXECUTE_ALL;
 import static com.vantrell.internal.io.BaseFileSystem.MODE_WRITE_ALL;
+import static com.vantrell.internal.io.NativeLibrary.assertSystemText;
 import static com.vantrell.internal.io.NativeLibrary.windowsPath;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -31,21 +32,11 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.atomic.AtomicInteger;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
 
-class FileInfoTest {
+class FileInfoTest extends InitialisedTest {
     private static final long MODIFIED = 1700000000123L;
     private static final long ACCESSED = 1690000000456L;
-
-    @TempDir
-    Path folder;
-
-    @BeforeAll
-    static void startUp() {
-        NativeLibrary.initialise();
-    }
 
     private Path file(String name, String content) throws IOException {
         Path file = Files.write(folder.resolve(name), content.getBytes(StandardCharsets.UTF_8));
@@ -124,13 +115,6 @@ class FileInfoTest {
                                                         () -> BaseFileSystem.nGetFileInfo(null, "x", 0)).getMessage());
     }
 
-    /** A message of the system's own text: present, without its final full stop and line break. */
-    static void assertSystemText(Exception thrown) {
-        String message = thrown.getMessage();
-        assertFalse(message == null || message.isEmpty(), "no message");
-        assertFalse(message.endsWith(".") || message.endsWith("\n"), message);
-    }
-
     @Test
     void aListingGivesOneRecordPerEntryOfTheRequestedClass() throws IOException {
         file("a.txt", "12345");
@@ -167,7 +151,7 @@ class FileInfoTest {
     }
 
     @Test
-    void theMonitorIsAskedPerBatchAndMayCancelOrThrow() throws IOException {
+    void largerListingsAndAMonitorAskedPerBatchThatMayCancelOrThrow() throws IOException {
         for (int i = 0; i < 25; i++) {
             file(String.format("entry%02d", i), "");
         }
@@ -176,6 +160,13 @@ class FileInfoTest {
 
         assertEquals(25, BaseFileSystem.nListFileInfos(pattern, 0, () -> questions.incrementAndGet() < 0, 10).length);
         assertEquals(2, questions.get());
+
+        // Past the first growth of the working array, with owner and group strings per entry.
+        FileInfo[] extended = BaseFileSystem.nListFileInfos(pattern, 0x78, null, 10);
+        assertEquals(25, extended.length);
+        for (FileInfo record : extended) {
+            assertTrue(((String) ((FileInfoEx) record).getOwner()).startsWith("S-1-"), record.getName());
+        }
 
         FileInfo[] cancelled = BaseFileSystem.nListFileInfos(pattern, 0, () -> true, 10);
         assertEquals(10, cancelled.length);

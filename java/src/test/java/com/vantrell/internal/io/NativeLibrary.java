@@ -1,8 +1,10 @@
 package com.vantrell.internal.io;
 
+import static org.junit.jupiter.api.Assertions.assertFalse;
+
 import java.nio.file.Path;
 
-/** What every test of the natives shares: start-up done once, and paths as the library takes them. */
+/** What the tests of the natives share: start-up once, paths as the library takes them, system texts. */
 final class NativeLibrary {
     private static boolean initialised;
 
@@ -31,5 +33,12 @@ final class NativeLibrary {
             return absolute;
         }
         return "Z:" + absolute.replace('/', '\\');
+    }
+
+    /** A message of the system's own text: present, without its final full stop and line break. */
+    static void assertSystemText(Exception thrown) {
+        String message = thrown.getMessage();
+        assertFalse(message == null || message.isEmpty(), "no message");
+        assertFalse(message.endsWith(".") || message.endsWith("\n"), message);
     }
 }

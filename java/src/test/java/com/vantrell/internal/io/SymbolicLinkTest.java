@@ -1,5 +1,6 @@
 package com.vantrell.internal.io;
 
+import static com.vantrell.internal.io.NativeLibrary.assertSystemText;
 import static com.vantrell.internal.io.NativeLibrary.windowsPath;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -7,27 +8,17 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
 
-class SymbolicLinkTest {
-    @TempDir
-    Path folder;
-
-    @BeforeAll
-    static void startUp() {
-        NativeLibrary.initialise();
-    }
-
+class SymbolicLinkTest extends InitialisedTest {
     @Test
     void readingAFileOrFolderThatIsNoLinkGivesTheSystemsText() throws IOException {
         Path file = Files.write(folder.resolve("plain"), new byte[] {1});
         for (Path notALink : new Path[] {file, folder}) {
-            FileInfoTest.assertSystemText(assertThrows(IOException.class,
+            assertSystemText(assertThrows(IOException.class,
                                                        () -> BaseFileSystem.nReadSymbolicLink(windowsPath(notALink))));
         }
-        FileInfoTest.assertSystemText(assertThrows(IOException.class, () -> BaseFileSystem.nReadSymbolicLink(
+        assertSystemText(assertThrows(IOException.class, () -> BaseFileSystem.nReadSymbolicLink(
             windowsPath(folder.resolve("missing")))));
     }
 

@@ -16,20 +16,12 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
 
-class TransferTest {
+class TransferTest extends InitialisedTest {
     private static final int SIZE = 200000;
 
-    @TempDir
-    Path folder;
 
-    @BeforeAll
-    static void startUp() {
-        NativeLibrary.initialise();
-    }
 
     private static byte[] content(int size, int seed) {
         byte[] bytes = new byte[size];
@@ -80,13 +72,23 @@ class TransferTest {
     }
 
     @Test
-    void aMonitorAnsweringFalseStopsTheCopyWithoutAnException() throws IOException {
+    void aMonitorStopsTheCopyByAnsweringFalseOrByThrowing() throws IOException {
         String source = write("source", content(SIZE, 2));
+        String destination = windowsPath(folder.resolve("copy"));
         Reports monitor = new Reports(false);
-        long copied = BaseFileSystem.nCopyFileCallback(source, windowsPath(folder.resolve("copy")), false, monitor);
+        long copied = BaseFileSystem.nCopyFileCallback(source, destination, false, monitor);
         assumeTrue(!monitor.reports.isEmpty(), "the system's copy engine calls no progress routine");
         assertEquals(List.of(copied), monitor.reports);
         assertTrue(copied < SIZE);
+
+        AtomicInteger calls = new AtomicInteger();
+        IllegalStateException fromMonitor = new IllegalStateException("from the monitor");
+        assertSame(fromMonitor, assertThrows(IllegalStateException.class, () -> BaseFileSystem.nCopyFileCallback(
+            source, destination, false, n -> {
+                calls.incrementAndGet();
+                throw fromMonitor;
+            })));
+        assertEquals(1, calls.get());  // nothing called in Java after the exception
     }
 
     @Test
@@ -129,6 +131,12 @@ class TransferTest {
             }, String.join(" ", c));
             assertTrue(thrown.getMessage().matches("(?s)" + c[0] + " failed '.+'"), thrown.getMessage());
         }
+        // The system's text for the error behind the prefix, as a query of the same missing file gives it.
+        String notFound = assertThrows(IOException.class, () -> BaseFileSystem.nGetFileInfo(missing, "m", 0))
+                              .getMessage();
+        assertEquals("CopyFile failed '" + notFound + "'", assertThrows(IOException.class,
+            () -> BaseFileSystem.nCopyFileCallback(missing, existing, false, null)).getMessage());
+
         // Without fail-if-exists the destination is replaced.
         assertEquals(10, BaseFileSystem.nCopyFileCallback(source, existing, false, null));
         assertEquals(10, Files.size(folder.resolve("existing")));
