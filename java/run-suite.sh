@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs JUnit tests on a JVM with -Xcheck:jni and fails when the JVM prints any
-# JNI check warning or when the launcher finds no test.
+# Runs JUnit tests on a JVM with -Xcheck:jni and fails when the JVM (or the JVM
+# bridge) prints any JNI check warning or when the launcher finds no test.
 # usage: run-suite.sh <java> <junit-console-launcher.jar> <classpath> <java.library.path> <scratch dir>
 #                     [JVM options...] -- <launcher selection...>
 # The locale is C.UTF-8 (file names beyond ASCII) unless VANTRELL_SUITE_LOCALE names another.
@@ -24,7 +24,7 @@ log=$scratch/suite.log
 status=$?
 cat "$log"
 
-checks='(WARNING|FATAL ERROR) in native method|^WARNING'
+checks='(WARNING|FATAL ERROR) in |^WARNING'
 if grep -E -q "$checks" "$log"; then
     echo "run-suite: the JVM printed JNI check warnings:" >&2
     grep -E -n "$checks" "$log" >&2

@@ -6,7 +6,7 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
-"$root/scripts/build.sh" win32 >/dev/null
+"$root/scripts/build.sh" linux win32 >/dev/null
 cd "$root"
 bin=build/win32/bin
 run() { build/win32/wine-run "$@"; }
@@ -48,6 +48,14 @@ if [ -x $bin/vantrell_bench_transfer.exe ]; then
     ratio="$(pick 'ratio monitored/unmonitored' | awk '{print $NF}')"
     echo "| copy of 256 MiB, monitor against none (stand-in copy engine) | $(field "$monitored" 3) s | $(field "$unmonitored" 3) s | $ratio | <= 1.05 (time) | one report per 64 KiB chunk |"
 fi
+echo
+# The JVM bridge: Debian's HotSpot calling the DLL under Wine.
+classes=build/linux/java/classes
+echo "JVM bridge (HotSpot -> libvantrell.so -> Wine-side host -> vantrell.dll):"
+VANTRELL_BRIDGE_WINE_RUN="$root/build/win32/wine-run" \
+VANTRELL_BRIDGE_HOST="$root/build/win32/bin/vantrell_jvm_host.exe" \
+    java -Djava.library.path=build/linux/lib -cp "$classes/main:$classes/test-support:build/linux/jvm/classes" \
+    com.vantrell.bridge.BridgeBench 500 || status=1
 echo
 if [ -n "$transfer_log" ]; then
     echo "Comparison and copy in detail:"

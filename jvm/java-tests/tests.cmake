@@ -1,13 +1,7 @@
-# The bridge's own Java tests and benchmark (linux build), compiled against the
+# The bridge's own Java tests and its benchmark (linux build; scripts/bench.sh
+# runs the benchmark), compiled against the
 # Java side's classes (java/), run against each Windows build's host.
-set(VANTRELL_JDK_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH "JDK that compiles and runs the Java suite")
-set(VANTRELL_JUNIT_LAUNCHER /usr/share/java/junit-platform-console-standalone.jar CACHE FILEPATH
-    "JUnit 5 console launcher (Debian package junit5)")
-find_program(VANTRELL_JAVAC javac PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH)
-find_program(VANTRELL_JAVA java PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH)
-if(NOT VANTRELL_JAVAC OR NOT EXISTS ${VANTRELL_JUNIT_LAUNCHER} OR NOT EXISTS ${CMAKE_SOURCE_DIR}/java/CMakeLists.txt)
-    return()
-endif()
+# (JDK and launcher: cmake/java.cmake)
 
 set(java_classes ${CMAKE_BINARY_DIR}/java/classes)
 set(bridge_classes ${CMAKE_CURRENT_BINARY_DIR}/classes)
@@ -24,8 +18,7 @@ add_custom_target(vantrell_bridge_java ALL DEPENDS ${bridge_classes}.stamp)
 add_dependencies(vantrell_bridge_java vantrell_java vantrell_jni_bridge)
 
 set(bridge_classpath ${java_classes}/main:${java_classes}/test-support:${bridge_classes})
-set(run_junit ${CMAKE_CURRENT_SOURCE_DIR}/java-tests/run-junit.sh ${VANTRELL_JAVA} ${VANTRELL_JUNIT_LAUNCHER}
-    ${bridge_classpath} ${CMAKE_BINARY_DIR}/lib)
+set(run_junit ${VANTRELL_RUN_JUNIT} ${bridge_classpath} ${CMAKE_BINARY_DIR}/lib)
 foreach(preset_arch win32:x86 win64:x64)
     string(REPLACE ":" ";" pair ${preset_arch})
     list(GET pair 0 preset)
@@ -35,17 +28,15 @@ foreach(preset_arch win32:x86 win64:x64)
     # Each in a JVM of its own: the crash test ends its JVM's host.
     foreach(test Bridge HostCrash)
         add_test(NAME jvm.${test}.${arch}
-            COMMAND ${run_junit} ${CMAKE_CURRENT_BINARY_DIR}/tmp-${test}-${arch} com.vantrell.bridge.${test}Test)
+            COMMAND ${run_junit} ${CMAKE_CURRENT_BINARY_DIR}/tmp-${test}-${arch}
+                -- --select-class=com.vantrell.bridge.${test}Test)
         set_tests_properties(jvm.${test}.${arch} PROPERTIES
             ENVIRONMENT "${bridge_env}" FIXTURES_REQUIRED wine TIMEOUT 300)
     endforeach()
-    add_test(NAME jvm.Bench.${arch}
-        COMMAND ${VANTRELL_JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${bridge_classpath}
-                com.vantrell.bridge.BridgeBench 500)
-    set_tests_properties(jvm.Bench.${arch} PROPERTIES ENVIRONMENT "${bridge_env}" FIXTURES_REQUIRED wine TIMEOUT 300)
 endforeach()
 add_test(NAME jvm.StartUpFailure.linux
-    COMMAND ${run_junit} ${CMAKE_CURRENT_BINARY_DIR}/tmp-StartUpFailure com.vantrell.bridge.StartUpFailureTest)
+    COMMAND ${run_junit} ${CMAKE_CURRENT_BINARY_DIR}/tmp-StartUpFailure
+            -- --select-class=com.vantrell.bridge.StartUpFailureTest)
 set_tests_properties(jvm.StartUpFailure.linux PROPERTIES
     ENVIRONMENT "VANTRELL_BRIDGE_WINE_RUN=${CMAKE_CURRENT_BINARY_DIR}/no-such-wine-run;VANTRELL_BRIDGE_HOST=${CMAKE_CURRENT_BINARY_DIR}/no-such-host.exe"
     TIMEOUT 60)
