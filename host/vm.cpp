@@ -405,6 +405,11 @@ void Vm::resetStats() {
     impl_->faultedSlot.store(-1, std::memory_order_relaxed);
 }
 
+size_t Vm::heldBuffers() const {
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+    return impl_->held.size();
+}
+
 uint64_t Vm::fallibleCalls() const { return impl_->fallibleCalls.load(std::memory_order_relaxed); }
 
 std::string Vm::faultedFunction() const {

@@ -189,6 +189,8 @@ public:
     size_t liveLocalRefs() const;      // in the calling thread's current frame
     size_t peakLocalRefs() const;      // highest live count in any frame since resetStats()
     size_t liveGlobalRefs() const;
+    // String characters and array elements handed out and not yet released.
+    size_t heldBuffers() const;
     // The most local references a frame may hold at once before the VM
     // reports a violation (the JNI guarantee is 16; EnsureLocalCapacity and
     // PushLocalFrame raise it for their frame). Applies to the calling
