@@ -223,25 +223,16 @@ std::vector<Scenario> scenarios() {
     };
 }
 
-class FaultSweep : public testing_support::DllTest, public testing::WithParamInterface<Scenario> {
+class FaultSweep : public reliability::PlacesTest, public testing::WithParamInterface<Scenario> {
 protected:
     void SetUp() override {
-        DllTest::SetUp();
-        initialise();
-        // The user-interface thread of the application has COM initialised.
-        comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-        places_ = std::make_unique<Places>();
+        PlacesTest::SetUp();
         current = places_.get();
     }
     void TearDown() override {
         current = nullptr;
-        places_.reset();
-        if (comReady_) CoUninitialize();
-        DllTest::TearDown();
+        PlacesTest::TearDown();
     }
-
-    std::unique_ptr<Places> places_;
-    bool comReady_ = false;
 };
 
 TEST_P(FaultSweep, EveryFallibleCallFailsCleanly) {

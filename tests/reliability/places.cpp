@@ -1,5 +1,6 @@
 #include "places.h"
 
+#include <objbase.h>
 #include <winioctl.h>
 
 #include <algorithm>
@@ -35,6 +36,19 @@ HWND Places::window() {
         window_ = CreateWindowExW(0, L"vantrell.reliability", L"reliability", WS_POPUP, 0, 0, 200, 100, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     return window_;
+}
+
+void PlacesTest::SetUp() {
+    DllTest::SetUp();
+    initialise();
+    comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    places_ = std::make_unique<Places>();
+}
+
+void PlacesTest::TearDown() {
+    places_.reset();
+    if (comReady_) CoUninitialize();
+    DllTest::TearDown();
 }
 
 host::Object* javaString(host::Vm& vm, const std::wstring& text) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "loader.h"
+#include "support/dll_test.h"
 #include "support/scratch_dir.h"
 #include "vm.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,19 @@ struct Places {
 
 private:
     HWND window_ = nullptr;
+};
+
+// The library started, COM initialised on the thread (as the application's
+// user-interface thread has it) and the places made.
+class PlacesTest : public testing_support::DllTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<Places> places_;
+
+private:
+    bool comReady_ = false;
 };
 
 host::Object* javaString(host::Vm& vm, const std::wstring& text);
