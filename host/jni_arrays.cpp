@@ -47,6 +47,7 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass elementClass,
         return nullptr;
     }
     Vm::Impl& vm = *t->vm;
+    if (generalFaultFires(t, Fn::NewObjectArray)) return nullptr;
     if (faultFires(t, vm.newObjectArrayFault, vm.vm.faults.newObjectArrayFailAt)) {
         raiseInjectedOutOfMemory(t, Fn::NewObjectArray);
         return nullptr;
@@ -84,6 +85,7 @@ jlongArray JNICALL NewLongArray(JNIEnv* env, jsize len) {
         raise(t, "java/lang/NegativeArraySizeException", std::to_string(len));
         return nullptr;
     }
+    if (generalFaultFires(t, Fn::NewLongArray)) return nullptr;
     Object* a = t->vm->vm.newLongArray({});
     a->longs.assign(size_t(len), 0);
     return static_cast<jlongArray>(newLocal(t, a, Fn::NewLongArray));
@@ -123,7 +125,7 @@ jlong* JNICALL GetLongArrayElements(JNIEnv* env, jlongArray array, jboolean* isC
     ThreadEnv* t = enter(env, Fn::GetLongArrayElements);
     if (!t) return nullptr;
     Object* a = longArray(t, array, Fn::GetLongArrayElements);
-    if (!a) return nullptr;
+    if (!a || generalFaultFires(t, Fn::GetLongArrayElements)) return nullptr;
     if (t->vm->vm.faults.getLongArrayElementsFails) {
         raiseInjectedOutOfMemory(t, Fn::GetLongArrayElements);
         return nullptr;
@@ -155,7 +157,8 @@ void* JNICALL GetPrimitiveArrayCritical(JNIEnv* env, jarray array, jboolean* isC
     ThreadEnv* t = enter(env, Fn::GetPrimitiveArrayCritical);
     if (!t) return nullptr;
     Object* a = longArray(t, array, Fn::GetPrimitiveArrayCritical);
-    return a ? holdLongs(t, a, HeldKind::ArrayCritical, isCopy) : nullptr;
+    if (!a || generalFaultFires(t, Fn::GetPrimitiveArrayCritical)) return nullptr;
+    return holdLongs(t, a, HeldKind::ArrayCritical, isCopy);
 }
 
 void JNICALL ReleasePrimitiveArrayCritical(JNIEnv* env, jarray array, void* carray, jint mode) {

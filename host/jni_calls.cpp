@@ -154,7 +154,7 @@ Outcome invoke(ThreadEnv* t, Fn f, CallKind kind, jobject obj, jclass clazz, con
         report(t, f, describe(*m) + " does not return " + std::string(1, expected));
         return out;
     }
-    if (!argsOk) return out;
+    if (!argsOk || generalFaultFires(t, f)) return out;
     out.t = t;
     if (!body->body) return out;
     Value r = runBody(t, f, *body, self, args);
@@ -292,6 +292,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
         return nullptr;
     }
     Vm::Impl& vm = *t->vm;
+    if (generalFaultFires(t, f)) return nullptr;
     if (faultFires(t, vm.newObjectFault, vm.vm.faults.newObjectFailAt)) {
         raiseInjectedOutOfMemory(t, f);
         return nullptr;

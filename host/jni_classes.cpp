@@ -23,6 +23,7 @@ jclass JNICALL FindClass(JNIEnv* env, const char* name) {
         raise(t, "java/lang/NoClassDefFoundError", n);
         return nullptr;
     }
+    if (generalFaultFires(t, Fn::FindClass)) return nullptr;
     if (!vm.faults.missingClass.empty() && n == vm.faults.missingClass) {
         if (vm.faults.missingClassRaises) raise(t, "java/lang/NoClassDefFoundError", n);
         return nullptr;
@@ -60,6 +61,7 @@ jobject JNICALL AllocObject(JNIEnv* env, jclass clazz) {
         raise(t, "java/lang/InstantiationException", cls->name);
         return nullptr;
     }
+    if (generalFaultFires(t, Fn::AllocObject)) return nullptr;
     return newLocal(t, t->vm->vm.newObject(cls), Fn::AllocObject);
 }
 
@@ -90,6 +92,7 @@ jmethodID lookUpMethod(JNIEnv* env, Fn f, jclass clazz, const char* name, const 
         report(t, f, "the method name or signature is null");
         return nullptr;
     }
+    if (generalFaultFires(t, f)) return nullptr;
     const Faults& faults = t->vm->vm.faults;
     if (!faults.missingMethodName.empty() && faults.missingMethodClass == cls->name &&
         faults.missingMethodName == name) {

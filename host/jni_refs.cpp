@@ -28,6 +28,7 @@ jint JNICALL ThrowNew(JNIEnv* env, jclass clazz, const char* msg) {
         report(t, Fn::ThrowNew, cls->name + " is not a Throwable");
         return JNI_ERR;
     }
+    if (generalFaultFires(t, Fn::ThrowNew)) return JNI_ENOMEM;
     std::u16string chars;
     if (msg) {
         Utf8Check check = decodeModifiedUtf8(msg, chars);
@@ -81,6 +82,7 @@ jint JNICALL PushLocalFrame(JNIEnv* env, jint capacity) {
         report(t, Fn::PushLocalFrame, "negative capacity " + std::to_string(capacity));
         return JNI_ERR;
     }
+    if (generalFaultFires(t, Fn::PushLocalFrame)) return JNI_ENOMEM;
     t->vm->pushFrame(*t, std::max(t->vm->localBound, size_t(capacity)), true);
     return JNI_OK;
 }
@@ -99,7 +101,7 @@ jobject JNICALL PopLocalFrame(JNIEnv* env, jobject result) {
 
 jobject JNICALL NewGlobalRef(JNIEnv* env, jobject ref) {
     ThreadEnv* t = enter(env, Fn::NewGlobalRef);
-    if (!t || t->vm->vm.faults.newGlobalRefFails) return nullptr;
+    if (!t || generalFaultFires(t, Fn::NewGlobalRef) || t->vm->vm.faults.newGlobalRefFails) return nullptr;
     Object* o = argument(t, ref, Fn::NewGlobalRef);
     return t->vm->newRef(*t, o, RefKind::Global, "NewGlobalRef");
 }
@@ -116,6 +118,7 @@ jweak JNICALL NewWeakGlobalRef(JNIEnv* env, jobject ref) {
     ThreadEnv* t = enter(env, Fn::NewWeakGlobalRef);
     if (!t) return nullptr;
     Object* o = argument(t, ref, Fn::NewWeakGlobalRef);
+    if (generalFaultFires(t, Fn::NewWeakGlobalRef)) return nullptr;
     return t->vm->newRef(*t, o, RefKind::Weak, "NewWeakGlobalRef");
 }
 
@@ -142,6 +145,7 @@ jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint capacity) {
         report(t, Fn::EnsureLocalCapacity, "negative capacity " + std::to_string(capacity));
         return JNI_ERR;
     }
+    if (generalFaultFires(t, Fn::EnsureLocalCapacity)) return JNI_ENOMEM;
     if (t->vm->vm.faults.ensureLocalCapacityFails) {
         raiseInjectedOutOfMemory(t, Fn::EnsureLocalCapacity);
         return JNI_ENOMEM;

@@ -24,6 +24,7 @@ bool inRange(ThreadEnv* t, const Object& s, jsize start, jsize len) {
 
 jstring newStringObject(ThreadEnv* t, Fn f, std::u16string chars) {
     Vm::Impl& vm = *t->vm;
+    if (generalFaultFires(t, f)) return nullptr;
     if (faultFires(t, vm.newStringFault, vm.vm.faults.newStringFailAt)) {
         raiseInjectedOutOfMemory(t, f);
         return nullptr;
@@ -77,6 +78,7 @@ const jchar* JNICALL GetStringChars(JNIEnv* env, jstring str, jboolean* isCopy) 
     Object* s = stringArgument(t, str, Fn::GetStringChars);
     if (!s) return nullptr;
     Vm::Impl& vm = *t->vm;
+    if (generalFaultFires(t, Fn::GetStringChars)) return nullptr;
     if (faultFires(t, vm.getStringCharsFault, vm.vm.faults.getStringCharsFailAt)) {
         raiseInjectedOutOfMemory(t, Fn::GetStringChars);
         return nullptr;
@@ -100,7 +102,8 @@ const jchar* JNICALL GetStringCritical(JNIEnv* env, jstring str, jboolean* isCop
     ThreadEnv* t = enter(env, Fn::GetStringCritical);
     if (!t) return nullptr;
     Object* s = stringArgument(t, str, Fn::GetStringCritical);
-    return s ? holdChars(t, s, HeldKind::StringCritical, isCopy) : nullptr;
+    if (!s || generalFaultFires(t, Fn::GetStringCritical)) return nullptr;
+    return holdChars(t, s, HeldKind::StringCritical, isCopy);
 }
 
 void JNICALL ReleaseStringCritical(JNIEnv* env, jstring str, const jchar* chars) {
@@ -138,7 +141,7 @@ const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy
     ThreadEnv* t = enter(env, Fn::GetStringUTFChars);
     if (!t) return nullptr;
     Object* s = stringArgument(t, str, Fn::GetStringUTFChars);
-    if (!s) return nullptr;
+    if (!s || generalFaultFires(t, Fn::GetStringUTFChars)) return nullptr;
     Held h;
     h.kind = HeldKind::StringUtfChars;
     h.obj = s;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -36,6 +37,20 @@ void JNICALL notImplemented(JNIEnv* env) {
 }
 
 using AnyFunction = void (*)();
+
+// What a real VM leaves pending when `f` fails; null for nothing.
+const char* failureClassOf(Fn f) {
+    switch (f) {
+    case Fn::FindClass: return "java/lang/NoClassDefFoundError";
+    case Fn::GetMethodID:
+    case Fn::GetStaticMethodID: return "java/lang/NoSuchMethodError";
+    case Fn::NewGlobalRef: return nullptr;
+    default: break;
+    }
+    // Call*Method*: the Java method itself raised.
+    if (std::strncmp(slotName(f), "Call", 4) == 0) return "java/lang/RuntimeException";
+    return "java/lang/OutOfMemoryError";
+}
 
 }  // namespace
 
@@ -124,6 +139,15 @@ void raiseInjectedOutOfMemory(ThreadEnv* t, Fn f) {
 bool faultFires(ThreadEnv* t, FaultCounter& counter, int& field) {
     std::lock_guard<std::recursive_mutex> lock(t->vm->mutex);
     return counter.fires(field);
+}
+
+bool generalFaultFires(ThreadEnv* t, Fn f) {
+    Vm::Impl& vm = *t->vm;
+    vm.fallibleCalls.fetch_add(1, std::memory_order_relaxed);
+    if (!faultFires(t, vm.generalFault, vm.vm.faults.failCallAt)) return false;
+    vm.faultedSlot.store(static_cast<int>(f), std::memory_order_relaxed);
+    if (const char* cls = failureClassOf(f)) raise(t, cls, std::string("injected fault in ") + slotName(f));
+    return true;
 }
 
 void installJniTable(Vm::Impl& vm) {

@@ -399,8 +399,22 @@ void Vm::resetStats() {
     for (auto& c : impl_->calls) c.store(0, std::memory_order_relaxed);
     impl_->peakLocals = 0;
     for (FaultCounter* f : {&impl_->getStringCharsFault, &impl_->newObjectFault, &impl_->newObjectArrayFault,
-                            &impl_->newStringFault})
+                            &impl_->newStringFault, &impl_->generalFault})
         f->calls = 0;
+    impl_->fallibleCalls.store(0, std::memory_order_relaxed);
+    impl_->faultedSlot.store(-1, std::memory_order_relaxed);
+}
+
+size_t Vm::heldBuffers() const {
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+    return impl_->held.size();
+}
+
+uint64_t Vm::fallibleCalls() const { return impl_->fallibleCalls.load(std::memory_order_relaxed); }
+
+std::string Vm::faultedFunction() const {
+    const int slot = impl_->faultedSlot.load(std::memory_order_relaxed);
+    return slot < 0 ? std::string() : slotName(static_cast<Fn>(slot));
 }
 
 void Vm::setZeroTerminatedStrings(bool on) { impl_->zeroTerminated = on; }

@@ -133,6 +133,24 @@ struct Faults {
     bool ensureLocalCapacityFails = false;  // negative, OutOfMemoryError pending
     bool getLongArrayElementsFails = false;  // null, OutOfMemoryError pending
     bool newGlobalRefFails = false;      // null, nothing pending
+
+    // The general fault: the Nth call of any JNI function that can fail in
+    // a real VM fails, as it fails there. Counted as the "at N" faults above,
+    // over every thread. A failing call returns null (a negative status for
+    // EnsureLocalCapacity, PushLocalFrame and ThrowNew, zero for Call*Method)
+    // and leaves pending:
+    //   FindClass                          NoClassDefFoundError
+    //   GetMethodID, GetStaticMethodID     NoSuchMethodError
+    //   Call*Method* (the method raises)   RuntimeException
+    //   NewGlobalRef                       nothing
+    //   every other one                    OutOfMemoryError
+    // The others: AllocObject, NewObject*, NewObjectArray, NewLongArray,
+    // NewString, NewStringUTF, GetStringChars, GetStringUTFChars,
+    // GetStringCritical, GetLongArrayElements, GetPrimitiveArrayCritical,
+    // EnsureLocalCapacity, PushLocalFrame, NewWeakGlobalRef and ThrowNew
+    // (the throwable cannot be made). Calls refused for a breach of JNI
+    // discipline are not counted.
+    int failCallAt = 0;
 };
 
 class Vm {
@@ -171,6 +189,8 @@ public:
     size_t liveLocalRefs() const;      // in the calling thread's current frame
     size_t peakLocalRefs() const;      // highest live count in any frame since resetStats()
     size_t liveGlobalRefs() const;
+    // String characters and array elements handed out and not yet released.
+    size_t heldBuffers() const;
     // The most local references a frame may hold at once before the VM
     // reports a violation (the JNI guarantee is 16; EnsureLocalCapacity and
     // PushLocalFrame raise it for their frame). Applies to the calling
@@ -202,6 +222,11 @@ public:
     void clearViolations();
     uint64_t jniCalls() const;                      // since resetStats()
     uint64_t jniCalls(const std::string& function) const;
+    // Calls of the functions the general fault counts (Faults::failCallAt),
+    // since resetStats().
+    uint64_t fallibleCalls() const;
+    // The function the general fault fired in since resetStats(), or "".
+    std::string faultedFunction() const;
     void resetStats();
 
     // Faithfulness: by default GetStringChars characters are NOT followed

@@ -128,7 +128,9 @@ struct Vm::Impl {
     std::vector<std::string> violations;
     std::array<std::atomic<uint64_t>, kSlotCount> calls{};
     bool zeroTerminated = false;
-    FaultCounter getStringCharsFault, newObjectFault, newObjectArrayFault, newStringFault;
+    FaultCounter getStringCharsFault, newObjectFault, newObjectArrayFault, newStringFault, generalFault;
+    std::atomic<uint64_t> fallibleCalls{0};
+    std::atomic<int> faultedSlot{-1};  // Fn of the last general fault that fired
 
     Class* objectClass = nullptr;
     Class* stringClass = nullptr;

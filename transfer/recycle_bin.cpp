@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace vantrell {
 
@@ -18,11 +19,21 @@ constexpr FILEOP_FLAGS kTrashFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOW
                                      FOF_NOERRORUI;
 static_assert(kTrashFlags == 0x654, "the recycle bin's flags");
 
-// The shell's list form of one name: its characters, then two NULs.
+// The shell takes names of fewer than MAX_PATH characters (a longer one is
+// answered with DE_PATHTOODEEP, and some shells overrun their buffers on
+// it), and its list form ends a name at a zero character: a path with one
+// inside would name further items. Neither reaches the shell.
+bool fitsShellList(const wchar_t* chars, std::size_t length) {
+    return length < MAX_PATH && std::wmemchr(chars, L'\0', length) == nullptr;
+}
+
+// The shell's list form of one name: its characters, then two NULs; empty
+// when the name cannot be given to the shell.
 HeapArray<wchar_t> singleNameList(JNIEnv* env, jstring path) {
     StringChars chars(env, path);
     if (!chars) return HeapArray<wchar_t>();
     const std::size_t length = chars.length();
+    if (!fitsShellList(chars.data(), length)) return HeapArray<wchar_t>();
     HeapArray<wchar_t> list = allocateArray<wchar_t>(length + 2);
     if (!list) return list;
     std::memcpy(list.get(), chars.data(), length * sizeof(wchar_t));

@@ -119,5 +119,177 @@ TEST_F(FaultTest, FiredFaultCanBeArmedAgain) {
     EXPECT_EQ(env->GetStringChars(s, nullptr), nullptr);
 }
 
+
+// The general fault, once for each kind of function it can fail: the call
+// fails as in a real VM, is named, and only such calls are counted.
+struct GeneralFaultCase {
+    const char* function;
+    // Makes one call of `function`; true when it succeeded.
+    std::function<bool(VmTest&, JNIEnv*)> call;
+    const char* pending;  // "" for nothing pending
+};
+
+class GeneralFaultTest : public VmTest {
+public:
+    GeneralFaultTest() {
+        Class* cls = vm.defineClass("test/Counter");
+        vm.defineMethod(cls, "next", "()J", [](Vm&, Object*, const std::vector<Value>&) {
+            return Value::longValue(7);
+        });
+        vm.defineMethod(cls, "make", "()I", [](Vm&, Object*, const std::vector<Value>&) {
+            return Value::integer(3);
+        })->isStatic = true;
+    }
+    jclass counter() { return classRef("test/Counter"); }
+};
+
+TEST_F(GeneralFaultTest, FailsEachKindOfFallibleCallAsTheVmWould) {
+    const char* oom = "java/lang/OutOfMemoryError";
+    const GeneralFaultCase cases[] = {
+        {"FindClass", [](VmTest&, JNIEnv* e) { return e->FindClass("java/lang/String") != nullptr; },
+         "java/lang/NoClassDefFoundError"},
+        {"GetMethodID",
+         [](VmTest& t, JNIEnv* e) {
+             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V") !=
+                    nullptr;
+         },
+         "java/lang/NoSuchMethodError"},
+        {"GetStaticMethodID",
+         [](VmTest& t, JNIEnv* e) { return e->GetStaticMethodID(t.classRef("test/Counter"), "make", "()I") != nullptr; },
+         "java/lang/NoSuchMethodError"},
+        {"NewGlobalRef", [](VmTest& t, JNIEnv* e) { return e->NewGlobalRef(t.stringRef("g")) != nullptr; }, ""},
+        {"NewWeakGlobalRef", [](VmTest& t, JNIEnv* e) { return e->NewWeakGlobalRef(t.stringRef("w")) != nullptr; },
+         oom},
+        {"AllocObject", [](VmTest& t, JNIEnv* e) { return e->AllocObject(t.classRef("test/Counter")) != nullptr; },
+         oom},
+        {"NewObjectV", [](VmTest& t, JNIEnv*) { return t.fileInfo() != nullptr; }, oom},  // jni.h: NewObject calls NewObjectV
+        {"NewObjectArray",
+         [](VmTest& t, JNIEnv* e) { return e->NewObjectArray(1, t.classRef("java/lang/String"), nullptr) != nullptr; },
+         oom},
+        {"NewLongArray", [](VmTest&, JNIEnv* e) { return e->NewLongArray(2) != nullptr; }, oom},
+        {"NewString",
+         [](VmTest&, JNIEnv* e) {
+             const jchar unit = 'a';
+             return e->NewString(&unit, 1) != nullptr;
+         },
+         oom},
+        {"NewStringUTF", [](VmTest&, JNIEnv* e) { return e->NewStringUTF("a") != nullptr; }, oom},
+        {"GetStringChars",
+         [](VmTest& t, JNIEnv* e) {
+             jstring s = t.stringRef("c");
+             const jchar* c = e->GetStringChars(s, nullptr);
+             if (c) e->ReleaseStringChars(s, c);
+             return c != nullptr;
+         },
+         oom},
+        {"GetStringUTFChars",
+         [](VmTest& t, JNIEnv* e) {
+             jstring s = t.stringRef("u");
+             const char* c = e->GetStringUTFChars(s, nullptr);
+             if (c) e->ReleaseStringUTFChars(s, c);
+             return c != nullptr;
+         },
+         oom},
+        {"GetStringCritical",
+         [](VmTest& t, JNIEnv* e) {
+             jstring s = t.stringRef("k");
+             const jchar* c = e->GetStringCritical(s, nullptr);
+             if (c) e->ReleaseStringCritical(s, c);
+             return c != nullptr;
+         },
+         oom},
+        {"GetLongArrayElements",
+         [](VmTest& t, JNIEnv* e) {
+             auto a = static_cast<jlongArray>(t.vm.newLocal(t.vm.newLongArray({1})));
+             jlong* p = e->GetLongArrayElements(a, nullptr);
+             if (p) e->ReleaseLongArrayElements(a, p, JNI_ABORT);
+             return p != nullptr;
+         },
+         oom},
+        {"GetPrimitiveArrayCritical",
+         [](VmTest& t, JNIEnv* e) {
+             auto a = static_cast<jlongArray>(t.vm.newLocal(t.vm.newLongArray({1})));
+             void* p = e->GetPrimitiveArrayCritical(a, nullptr);
+             if (p) e->ReleasePrimitiveArrayCritical(a, p, JNI_ABORT);
+             return p != nullptr;
+         },
+         oom},
+        {"EnsureLocalCapacity", [](VmTest&, JNIEnv* e) { return e->EnsureLocalCapacity(4) == JNI_OK; }, oom},
+        {"PushLocalFrame",
+         [](VmTest&, JNIEnv* e) {
+             if (e->PushLocalFrame(4) < 0) return false;
+             e->PopLocalFrame(nullptr);
+             return true;
+         },
+         oom},
+        {"ThrowNew",
+         [](VmTest& t, JNIEnv* e) {
+             jclass cls = t.classRef("java/io/IOException");
+             const bool thrown = e->ThrowNew(cls, "m") == JNI_OK;
+             if (thrown && t.vm.pendingClassName() == "java/io/IOException") t.vm.clearPendingException();
+             return thrown;
+         },
+         oom},
+        {"CallLongMethodV",
+         [](VmTest& t, JNIEnv* e) {
+             jclass cls = t.classRef("test/Counter");
+             return e->CallLongMethod(e->AllocObject(cls), e->GetMethodID(cls, "next", "()J")) == 7;
+         },
+         "java/lang/RuntimeException"},
+        {"CallStaticIntMethodA",
+         [](VmTest& t, JNIEnv* e) {
+             jclass cls = t.classRef("test/Counter");
+             return e->CallStaticIntMethodA(cls, e->GetStaticMethodID(cls, "make", "()I"), nullptr) == 3;
+         },
+         "java/lang/RuntimeException"},
+    };
+    for (const GeneralFaultCase& c : cases) {
+        SCOPED_TRACE(c.function);
+        vm.pushFrame();
+        ASSERT_TRUE(c.call(*this, env));  // without a fault it works
+        vm.resetStats();
+        c.call(*this, env);
+        const uint64_t calls = vm.fallibleCalls();  // the call and the ones it needs set up
+        ASSERT_GE(calls, 1u);
+        vm.resetStats();
+        vm.faults.failCallAt = static_cast<int>(calls);
+        EXPECT_FALSE(c.call(*this, env));
+        EXPECT_EQ(vm.pendingClassName(), c.pending);
+        if (*c.pending) {
+            EXPECT_EQ(vm.pendingMessage(), std::string("injected fault in ") + c.function);
+        }
+        EXPECT_EQ(vm.faultedFunction(), c.function);
+        EXPECT_EQ(vm.faults.failCallAt, 0);
+        vm.clearPendingException();
+        vm.popFrame();
+    }
+    EXPECT_NO_VIOLATIONS();
+}
+
+TEST_F(GeneralFaultTest, CountsOnlyCallsThatCanFailAndFailsTheNthOnce) {
+    jstring s = stringRef("text");
+    vm.resetStats();
+    EXPECT_EQ(env->GetStringLength(s), 4);
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(env->NewStringUTF("x"));
+    jclass cls = env->FindClass("java/lang/String");
+    EXPECT_NE(env->GetObjectClass(s), nullptr);
+    EXPECT_EQ(vm.fallibleCalls(), 2u);  // NewStringUTF and FindClass
+    EXPECT_EQ(vm.faultedFunction(), "");
+
+    vm.faults.failCallAt = 2;
+    EXPECT_NE(env->NewObjectArray(1, cls, nullptr), nullptr);
+    EXPECT_EQ(env->NewObjectArray(1, cls, nullptr), nullptr);
+    EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
+    vm.clearPendingException();
+    EXPECT_NE(env->NewObjectArray(1, cls, nullptr), nullptr);  // once only
+    EXPECT_EQ(vm.fallibleCalls(), 5u);
+    EXPECT_EQ(vm.faultedFunction(), "NewObjectArray");
+
+    vm.resetStats();
+    EXPECT_EQ(vm.fallibleCalls(), 0u);
+    EXPECT_EQ(vm.faultedFunction(), "");
+}
+
 }  // namespace
 }  // namespace host

@@ -1,0 +1,228 @@
+// Input no caller should pass, for what the natives' own tests leave out:
+// empty, overlong (32,767 characters) and zero-carrying paths in every path
+// argument, closed and made-up handles, and native object values whose
+// pointer part is zero. Each must end in a Java exception with the
+// placeholder result, or in an answer without one; never in a crash, a
+// breach of JNI discipline or anything left held.
+#include "places.h"
+#include "sweep.h"
+
+#include "app_classes.h"
+
+#include "support/dll_test.h"
+
+#include <objbase.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using host::Object;
+using reliability::Caller;
+using reliability::Footprint;
+using reliability::Places;
+
+namespace {
+
+struct PathArgument {
+    const char* native;
+    const char* argument;
+    // Calls the native with `bad` in the argument; true when the result is
+    // the placeholder. Releases what a success returned.
+    std::function<bool(Caller&, Places&, Object* bad)> call;
+};
+
+jlong asLong(const void* p) { return static_cast<jlong>(reinterpret_cast<intptr_t>(p)); }
+
+class BadInput : public reliability::PlacesTest {
+protected:
+    Object* str(const std::wstring& text) { return reliability::javaString(vm, text); }
+};
+
+std::vector<PathArgument> pathArguments() {
+    using O = Object*;
+    auto s = [](const std::wstring& t) { return reliability::javaString(host::Vm::shared(), t); };
+    auto monitor = [] { return host::newSyncProgressMonitor(host::Vm::shared(), [](jlong) { return true; }); };
+    return {
+        {"nGetFileInfo", "path",
+         [](Caller& c, Places&, O bad) { return !c.swept<O(O, O, jint)>("nGetFileInfo", bad, nullptr, jint(0x78)); }},
+        {"nListFileInfos", "pattern",
+         [](Caller& c, Places&, O bad) {
+             return !c.swept<O(O, jint, O, jint)>("nListFileInfos", bad, jint(0x78), nullptr, jint(1));
+         }},
+        {"nSetFileInfo", "path",
+         [](Caller& c, Places&, O bad) {
+             c.swept<void(O, jint, jlong, jlong, jlong, jint)>("nSetFileInfo", bad, jint(0x1F), jlong(0), jlong(0),
+                                                               jlong(0), jint(0x1ff0000));
+             return true;
+         }},
+        {"nGetUser", "sid", [](Caller& c, Places&, O bad) { return !c.swept<O(O, jint)>("nGetUser", bad, jint(0)); }},
+        {"nGetGroup", "sid",
+         [](Caller& c, Places&, O bad) { return !c.swept<O(O, jint)>("nGetGroup", bad, jint(0)); }},
+        {"nReadSymbolicLink", "path", [](Caller& c, Places&, O bad) { return !c.swept<O(O)>("nReadSymbolicLink", bad); }},
+        {"nCreateSymbolicLink", "link",
+         [s](Caller& c, Places& p, O bad) {
+             c.swept<void(O, O, bool)>("nCreateSymbolicLink", bad, s(p.file1), false);
+             return true;
+         }},
+        {"nCreateSymbolicLink", "target",
+         [s](Caller& c, Places& p, O bad) {
+             c.swept<void(O, O, bool)>("nCreateSymbolicLink", s(p.scratch / L"link"), bad, false);
+             return true;
+         }},
+        {"nCopyFileCallback", "source",
+         [s, monitor](Caller& c, Places& p, O bad) {
+             return c.swept<jlong(O, O, bool, O)>("nCopyFileCallback", bad, s(p.scratch / L"copy"), false,
+                                                  monitor()) == 0;
+         }},
+        {"nCopyFileCallback", "destination",
+         [s, monitor](Caller& c, Places& p, O bad) {
+             return c.swept<jlong(O, O, bool, O)>("nCopyFileCallback", s(p.file1), bad, false, monitor()) == 0;
+         }},
+        {"nMoveFileCallback", "source",
+         [s, monitor](Caller& c, Places& p, O bad) {
+             return c.swept<jlong(O, O, bool, O)>("nMoveFileCallback", bad, s(p.scratch / L"moved"), false,
+                                                  monitor()) == 0;
+         }},
+        {"nMoveFileCallback", "destination",
+         [s, monitor](Caller& c, Places& p, O bad) {
+             const std::wstring source = p.scratch.writeFile(L"move.bin", "m");
+             return c.swept<jlong(O, O, bool, O)>("nMoveFileCallback", s(source), bad, false, monitor()) == 0;
+         }},
+        {"nCompareByteByByte", "file1",
+         [s](Caller& c, Places& p, O bad) {
+             return c.swept<jboolean(O, O, O)>("nCompareByteByByte", bad, s(p.file2), nullptr) == JNI_FALSE;
+         }},
+        {"nCompareByteByByte", "file2",
+         [s](Caller& c, Places& p, O bad) {
+             return c.swept<jboolean(O, O, O)>("nCompareByteByByte", s(p.file1), bad, nullptr) == JNI_FALSE;
+         }},
+        {"nMoveToTrash", "path",
+         [](Caller& c, Places&, O bad) { return c.swept<jboolean(O)>("nMoveToTrash", bad) == JNI_FALSE; }},
+        {"nFindFirstChangeNotification", "folder",
+         [](Caller& c, Places&, O bad) {
+             const jlong h = c.swept<jlong(O, bool, jint)>("nFindFirstChangeNotification", bad, false, jint(1));
+             if (h != -1) FindCloseChangeNotification(reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)));
+             return h == -1;
+         }},
+        {"nShellMenuAttach", "paths element",
+         [](Caller& c, Places& p, O bad) {
+             if (!p.window()) return true;
+             const jlong object = c.swept<jlong(jlong, jlong, O, bool, jint)>(
+                 "nShellMenuAttach", asLong(p.window()), jlong(0),
+                 reliability::stringArray(host::Vm::shared(), {bad}), true, jint(0));
+             if (object) c.helper<void(jlong)>("nShellMenuDestroy", object);
+             return object == 0;
+         }},
+        {"nGetThumbnail", "path",
+         [](Caller& c, Places&, O bad) {
+             const jlong bitmap = c.swept<jlong(O, jint, jint, jint)>("nGetThumbnail", bad, jint(32), jint(32), jint(0));
+             if (bitmap) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(bitmap)));
+             return bitmap == 0;
+         }},
+    };
+}
+
+TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
+    const std::wstring overlong = L"C:\\" + std::wstring(32767 - 3, L'a');
+    ASSERT_EQ(overlong.size(), 32767u);
+    const struct {
+        const char* kind;
+        std::wstring text;
+    } kinds[] = {
+        {"empty", L""},
+        {"overlong", overlong},
+        {"zero inside", places_->scratch / (std::wstring(L"one.bin") + L'\0' + L"tail")},
+    };
+    for (const PathArgument& a : pathArguments()) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(a.native) + " " + a.argument + ": " + k.kind);
+            // The first round lets the system make what it makes once (the
+            // shell's objects); the second must leave the footprint as it was.
+            for (int round = 0; round < 2; ++round) {
+                const Footprint before = Footprint::take(vm, nullptr);
+                Caller caller(vm, dll);
+                const bool placeholder = a.call(caller, *places_, str(k.text));
+                const reliability::CallRecord& r = caller.record;
+                if (!r.pendingClass.empty()) {
+                    EXPECT_TRUE(placeholder) << "an exception is pending but the result is no placeholder";
+                }
+                EXPECT_EQ(r.leftoverLocals, 0);
+                for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
+                vm.clearViolations();
+                if (round == 0) continue;
+                EXPECT_EQ(Footprint::take(vm, nullptr), before);
+                std::printf("bad input | %-28s %-13s | %-11s | %s %s\n", a.native, a.argument, k.kind,
+                            r.pendingClass.empty() ? (placeholder ? "placeholder" : "answered")
+                                                   : r.pendingClass.c_str(),
+                            r.pendingMessage.c_str());
+            }
+        }
+    }
+}
+
+// The recycle bin takes a name of fewer than MAX_PATH characters (the shell
+// answers a longer one with DE_PATHTOODEEP; Wine's overruns its stack), and
+// the shell's list form ends a name at a zero character: a path with one
+// inside would name a second item for the recycle bin, or for deletion for
+// good where the shell cannot recycle it. Such paths move nothing.
+TEST_F(BadInput, RecycleBinPathsTheShellCannotTakeAsOneNameMoveNothing) {
+    auto trash = dll.native<jboolean(Object*)>("nMoveToTrash");
+    places_->scratch.makeDir(std::wstring(200, L'd'));
+    const std::wstring tooLong =
+        places_->scratch.writeFile(std::wstring(200, L'd') + L"\\" + std::wstring(60, L'f'), "x");
+    ASSERT_GE(tooLong.size(), size_t(MAX_PATH));
+    const std::wstring first = places_->scratch.writeFile(L"first", "1");
+    const std::wstring second = places_->scratch.writeFile(L"second", "2");
+    for (const std::wstring& path : {tooLong, first + L'\0' + second}) {
+        EXPECT_EQ(trash(str(path)), JNI_FALSE);
+        expectNothingPending();
+    }
+    for (const std::wstring& file : {tooLong, first, second})
+        EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << testing_support::toUtf8(file);
+    EXPECT_EQ(trash(str(first)), JNI_TRUE);  // the same path without the tail goes
+    EXPECT_EQ(GetFileAttributesW(first.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(BadInput, ClosedAndMadeUpHandles) {
+    HANDLE closed = FindFirstChangeNotificationW(places_->watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+    FindCloseChangeNotification(closed);
+    auto next = dll.native<jboolean(jlong)>("nFindNextChangeNotification");
+    auto close = dll.native<jboolean(jlong)>("nFindCloseChangeNotification");
+    auto wait = dll.native<jint(Object*, bool, jint)>("nWaitForMultipleObjects");
+    { SCOPED_TRACE("GoogleTest makes the lock of its traces on first use"); }
+    const Footprint before = Footprint::take(vm, nullptr);
+    for (const jlong h : {asLong(closed), jlong(0x7FFFFFF0), jlong(0x12345678abcdLL), jlong(-1)}) {
+        SCOPED_TRACE(h);
+        // -1 is the process's own pseudo handle, which the system takes and
+        // ignores where it can.
+        if (next(h) == JNI_FALSE) expectThrown("java/io/IOException", vm.pendingMessage());
+        expectNothingPending();
+        // Closing a closed handle's value again would close whatever took the
+        // value since (here GoogleTest's own): only values no handle has.
+        if (h != asLong(closed)) {
+            close(h);
+            expectNothingPending();
+        }
+        const jint waited = wait(vm.newLongArray({h}), false, 0);
+        if (waited == -1) {
+            EXPECT_EQ(vm.pendingClassName(), "java/io/IOException");
+            vm.clearPendingException();
+        }
+        expectNothingPending();
+    }
+    EXPECT_EQ(Footprint::take(vm, nullptr), before);
+}
+
+TEST_F(BadInput, NativeObjectWhosePointerPartIsZeroIsNoObject) {
+    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit pointer is the whole long: only 0 has a zero pointer part";
+    auto destroy = dll.native<void(jlong)>("nShellMenuDestroy");
+    for (const jlong value : {jlong(0x100000000LL), jlong(-0x100000000LL), jlong(0x7FFFFFFF00000000LL)}) {
+        SCOPED_TRACE(value);
+        destroy(value);
+        expectNothingPending();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The fault sweep: a native's scenario is run once to count the JNI calls
+// it makes that can fail in a real VM (N), then N times more with call 1,
+// 2, ..., N failing in turn through the stand-in VM's general fault. Each
+// run must end without a JNI violation, with the VM's own exception
+// pending (the first one wins), the native's placeholder result, no local
+// reference left behind but the result, and the process's footprint as
+// before.
+#pragma once
+
+#include "loader.h"
+#include "vm.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+namespace reliability {
+
+// What can leak across calls: the VM's references and held buffers, the
+// process's kernel handles, its GDI and USER objects, and what a native may
+// change in a window (its procedure and properties).
+struct Footprint {
+    size_t globalRefs = 0;
+    size_t heldBuffers = 0;
+    DWORD handles = 0;
+    DWORD gdiObjects = 0;
+    DWORD userObjects = 0;
+    LONG_PTR windowProcedure = 0;
+    int windowProperties = 0;
+
+    // `window` may be null.
+    static Footprint take(host::Vm& vm, HWND window);
+    bool operator==(const Footprint& o) const {
+        return std::tie(globalRefs, heldBuffers, handles, gdiObjects, userObjects, windowProcedure,
+                        windowProperties) == std::tie(o.globalRefs, o.heldBuffers, o.handles, o.gdiObjects,
+                                                      o.userObjects, o.windowProcedure, o.windowProperties);
+    }
+    std::string describe() const;
+    friend void PrintTo(const Footprint& f, std::ostream* os) { *os << f.describe(); }
+};
+
+// What one call of the native under test left, read as it returned.
+struct CallRecord {
+    bool made = false;
+    uint64_t fallibleCalls = 0;
+    std::string faulted;  // the function the fault hit, "" when it did not fire
+    std::string pendingClass;
+    std::string pendingMessage;
+    long leftoverLocals = 0;  // local references beyond the result
+};
+
+// Calls natives as the JVM does (a frame of their own, the class and each
+// object argument as local references) and, for the native under test,
+// arms the fault just before the call and records what it left.
+class Caller {
+public:
+    Caller(host::Vm& vm, host::Library& dll) : vm_(vm), dll_(dll) {}
+
+    // The native under test: armed with the fault at `failAt` (0: none).
+    // The exception it leaves is recorded and cleared.
+    template <class Sig, class... P>
+    auto swept(const char* method, P... args) {
+        vm_.resetStats();
+        vm_.faults.failCallAt = failAt;
+        return Invoke<Sig>::call(*this, method, true, args...);
+    }
+    // Any other native the scenario needs (set-up and clean-up).
+    template <class Sig, class... P>
+    auto helper(const char* method, P... args) {
+        return Invoke<Sig>::call(*this, method, false, args...);
+    }
+
+    int failAt = 0;
+    CallRecord record;
+
+private:
+    template <class Sig>
+    struct Invoke;
+    template <class R, class... A>
+    struct Invoke<R(A...)> {
+        using Raw = typename host::JniResult<R>::type;
+        using Fn = Raw(JNICALL*)(JNIEnv*, jclass, typename host::JniArg<A>::type...);
+
+        static R call(Caller& c, const char* method, bool underTest, A... args) {
+            host::Vm& vm = c.vm_;
+            (void)c.dll_.native<R(A...)>(method, vm);  // checks the argument size against the table
+            const host::NativeEntry* entry = host::findNativeEntry(method);
+            const auto fn = reinterpret_cast<Fn>(c.dll_.findNative(*entry));
+            ++host::nativeCallsInProcess();
+            vm.pushFrame();
+            const auto cls = static_cast<jclass>(vm.newLocal(vm.classObject(vm.findClass(entry->jniClass))));
+            std::tuple<typename host::JniArg<A>::type...> converted{host::JniArg<A>::to(vm, args)...};
+            const size_t before = vm.liveLocalRefs();
+            auto invoke = [&](auto... a) { return fn(vm.env(), cls, a...); };
+            if constexpr (std::is_void_v<R>) {
+                std::apply(invoke, converted);
+                c.finish(underTest, before, false);
+                vm.popFrame();
+            } else {
+                Raw raw = std::apply(invoke, converted);
+                bool objectResult = false;
+                if constexpr (std::is_pointer_v<Raw>) objectResult = raw != nullptr;
+                R result = host::JniResult<R>::from(vm, raw);
+                c.finish(underTest, before, objectResult);
+                vm.popFrame();
+                return result;
+            }
+        }
+    };
+
+    void finish(bool underTest, size_t localsBefore, bool objectResult);
+
+    host::Vm& vm_;
+    host::Library& dll_;
+};
+
+// How one run of a scenario ended, judged by its result alone.
+struct Verdict {
+    bool success = false;      // the main path's result
+    bool placeholder = false;  // the result of a failed call
+};
+
+struct Scenario {
+    const char* native;
+    const char* name;
+    // Prepares what it needs (without JNI), calls the native through
+    // caller.swept once, cleans up what a success left, and judges the result.
+    std::function<Verdict(Caller&)> run;
+    // A failure path: the exception the run raises without a fault (its
+    // result is then the placeholder); "" for a main path.
+    const char* raises = "";
+    friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.native << " " << s.name; }
+};
+
+struct SweepReport {
+    uint64_t points = 0;
+    std::set<std::string> functionsHit;
+};
+
+// Runs the scenario once without a fault (after a warm-up run that lets the
+// system make what it makes once per process), then once per failure point;
+// every breach is a test failure.
+SweepReport sweep(host::Vm& vm, host::Library& dll, const Scenario& scenario, HWND window = nullptr);
+
+// The process's kernel handles. Wine's GetProcessHandleCount answers 0, so
+// there the handles are counted by probing the values its handle table
+// hands out, lowest first.
+DWORD kernelHandles();
+
+// A row of the printed table: "swept | native | scenario | points | functions".
+void printRow(const char* native, const char* scenario, const SweepReport& report);
+
+}  // namespace reliability
