@@ -32,6 +32,15 @@ void SoakTest::soak(const std::vector<SoakCase>& cases) {
                 if (wrongCalls++ == 0) wrong = r;
             }
         };
+        std::int64_t systemGrowth = 0;
+        if (c.system) {
+            for (int i = 0; i < kWarmUp; ++i) c.system();
+            const Usage start = measure(vm);
+            for (int i = 0; i < kCalls; ++i) c.system();
+            systemGrowth = measure(vm).processBytes - start.processBytes;
+            std::printf("soak %s [%s]: the system's own call, %d times, adds %lld B to the process heap\n", c.native,
+                        c.path, kCalls, static_cast<long long>(systemGrowth));
+        }
         run(kWarmUp);
         const Usage before = measure(vm);
         const auto start = std::chrono::steady_clock::now();
@@ -42,7 +51,7 @@ void SoakTest::soak(const std::vector<SoakCase>& cases) {
                     seconds, describe(before).c_str(), describe(after).c_str());
         std::fflush(stdout);
         EXPECT_EQ(wrongCalls, 0) << c.native << " [" << c.path << "]: " << wrong;
-        EXPECT_EQ(growth(before, after), "") << c.native << " [" << c.path << "]";
+        EXPECT_EQ(growth(before, after, systemGrowth), "") << c.native << " [" << c.path << "]";
         EXPECT_TRUE(vm.violations().empty()) << c.native << " [" << c.path << "]: " << vm.violations().front();
         if (!vm.violations().empty()) return;
     }

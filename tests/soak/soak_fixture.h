@@ -21,6 +21,10 @@ struct SoakCase {
     const char* native;
     const char* path;
     std::function<std::string()> call;
+    // Optional: the system call the native makes, made straight from the
+    // test with the same input. What it adds to the process heap per round
+    // is the system's own and allowed to the native too.
+    std::function<void()> system = nullptr;
 };
 
 class SoakTest : public testing_support::DllTest {

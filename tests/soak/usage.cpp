@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -211,7 +212,7 @@ std::string describe(const Usage& u) {
     return text;
 }
 
-std::string growth(const Usage& before, const Usage& after) {
+std::string growth(const Usage& before, const Usage& after, std::int64_t systemHeapGrowth) {
     std::string grew;
     auto check = [&grew](const char* what, std::int64_t b, std::int64_t a, std::int64_t allowed) {
         if (a - b > allowed) grew += std::string(grew.empty() ? "" : ", ") + what + " +" + std::to_string(a - b);
@@ -220,7 +221,8 @@ std::string growth(const Usage& before, const Usage& after) {
     check("open handles", before.openHandles, after.openHandles, 0);
     check("crt bytes", before.crtBytes, after.crtBytes, 0);
     check("dll crt bytes", before.dllCrtBytes, after.dllCrtBytes, 0);
-    check("process heap bytes", before.processBytes, after.processBytes, kProcessHeapNoise);
+    check("process heap bytes", before.processBytes, after.processBytes,
+          kProcessHeapNoise + std::max<std::int64_t>(systemHeapGrowth, 0));
     check("gdi objects", before.gdiObjects, after.gdiObjects, 0);
     check("user objects", before.userObjects, after.userObjects, 0);
     check("dll menus", before.dllMenus, after.dllMenus, 0);

@@ -48,6 +48,8 @@ constexpr std::int64_t kProcessHeapNoise = 4096;
 
 std::string describe(const Usage& u);
 // "" when `after` shows no growth over `before`, else what grew.
-std::string growth(const Usage& before, const Usage& after);
+// `systemHeapGrowth` is what the system itself adds to the process heap
+// over the same calls.
+std::string growth(const Usage& before, const Usage& after, std::int64_t systemHeapGrowth = 0);
 
 }  // namespace soak_test
