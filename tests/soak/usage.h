@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace soak_test {
 
@@ -45,6 +46,11 @@ bool runtimeUsesProcessHeap();
 // Heap figures may move by this many bytes without counting as growth (see
 // soak_test.cpp for why).
 constexpr std::int64_t kProcessHeapNoise = 4096;
+
+// The open handle values (by the same probe) and the kind of object behind
+// one ("Semaphore", "File", ...), for telling what grew.
+std::vector<HANDLE> openHandleValues();
+std::string handleKind(HANDLE h);
 
 std::string describe(const Usage& u);
 // "" when `after` shows no growth over `before`, else what grew.
