@@ -7,7 +7,10 @@
 namespace host {
 namespace {
 
+// Classes are defined on first use by whichever thread gets there first:
+// looking a method up and defining it are one step under the VM's lock.
 Method* ensureMethod(Vm& vm, Class* cls, const char* name, const char* sig, MethodBody body = nullptr) {
+    std::lock_guard<std::recursive_mutex> lock(vm.impl().mutex);
     for (const auto& m : cls->methods)
         if (m->name == name && m->signature == sig) return m.get();
     return vm.defineMethod(cls, name, sig, std::move(body));
@@ -52,6 +55,7 @@ Class* defineInterface(Vm& vm, const char* name, const char* method, const char*
 
 // A class implementing `iface` whose `method` calls the object's behaviour.
 Class* scriptedClass(Vm& vm, const char* name, const char* ifaceName, const char* method, const char* sig) {
+    std::lock_guard<std::recursive_mutex> lock(vm.impl().mutex);
     registerAppClasses(vm);
     Class* cls = vm.defineClass(name);
     if (cls->interfaces.empty()) cls->interfaces.push_back(vm.findClass(ifaceName));
@@ -79,6 +83,7 @@ void defineJdkClasses(Vm& vm) {
 }
 
 void registerAppClasses(Vm& vm) {
+    std::lock_guard<std::recursive_mutex> lock(vm.impl().mutex);
     defineJdkClasses(vm);
 
     Class* fileInfo = vm.defineClass("com/vantrell/io/FileInfo");

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -90,9 +91,10 @@ struct JniResult<Object*> {
 template <class Sig>
 class Native;
 
-// How many natives this process has called so far: a test that needs the
-// DLL's process-wide state untouched skips when it is not the first.
-int& nativeCallsInProcess();
+// How many natives this process has called so far, on any thread: a test
+// that needs the DLL's process-wide state untouched skips when it is not the
+// first.
+std::atomic<int>& nativeCallsInProcess();
 
 // A native of the loaded DLL, called as the JVM calls it: a new local frame
 // with a reference to the declaring class and one per object argument,

@@ -4,8 +4,8 @@
 
 namespace host {
 
-int& nativeCallsInProcess() {
-    static int calls = 0;
+std::atomic<int>& nativeCallsInProcess() {
+    static std::atomic<int> calls{0};
     return calls;
 }
 

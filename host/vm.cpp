@@ -335,6 +335,24 @@ size_t Vm::liveGlobalRefs() const {
     return impl_->globals;
 }
 
+namespace {
+
+size_t countHeld(const Vm::Impl& vm, bool strings) {
+    std::lock_guard<std::recursive_mutex> lock(vm.mutex);
+    size_t n = 0;
+    for (const auto& entry : vm.held) {
+        HeldKind k = entry.second.kind;
+        bool isString = k == HeldKind::StringChars || k == HeldKind::StringUtfChars || k == HeldKind::StringCritical;
+        if (isString == strings) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+size_t Vm::heldStringBuffers() const { return countHeld(*impl_, true); }
+size_t Vm::heldArrayBuffers() const { return countHeld(*impl_, false); }
+
 void Vm::setLocalRefBound(size_t bound) {
     ThreadEnv& t = impl_->current();
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);

@@ -4,6 +4,7 @@
 // reparse data come from a stand-in for the system's DeviceIoControl that
 // answers FSCTL_GET_REPARSE_POINT with reparse data crafted byte by byte.
 #include "support/dll_test.h"
+#include "support/reparse_stand_in.h"
 #include "support/scratch_dir.h"
 
 #include <windows.h>
@@ -16,87 +17,20 @@
 
 using testing_support::DllTest;
 using testing_support::expectedSystemMessage;
+using testing_support::absoluteLink;
+using testing_support::kMountPointTag;
+using testing_support::kSymlinkTag;
+using testing_support::ReparseReply;
+using testing_support::reparseData;
 using testing_support::ScratchDir;
 
 namespace {
 
-constexpr std::uint32_t kSymlinkTag = 0xA000000C;
-constexpr std::uint32_t kMountPointTag = 0xA0000003;
 constexpr std::size_t kBufferBytes = 16384;
 
-// ---- reparse data, byte by byte ---------------------------------------------
-
-void put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
-    if (b.size() < at + 2) b.resize(at + 2);
-    b[at] = static_cast<unsigned char>(v);
-    b[at + 1] = static_cast<unsigned char>(v >> 8);
-}
-void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
-
-struct Names {
-    std::u16string first;  // stored at byte 20
-    std::u16string second;  // right after it
-};
-
-// The symbolic-link (or mount-point) layout: tag, data length, reserved,
-// substitute offset/length, print offset/length, flags, then the names.
-std::vector<unsigned char> reparseData(std::uint32_t tag, unsigned subOffset, unsigned subLength, unsigned printOffset,
-                                       unsigned printLength, std::uint32_t flags, const Names& names) {
-    std::vector<unsigned char> b(20, 0);
-    put32(b, 0, tag);
-    put16(b, 4, static_cast<unsigned>(12 + 2 * (names.first.size() + names.second.size())));
-    put16(b, 8, subOffset);
-    put16(b, 10, subLength);
-    put16(b, 12, printOffset);
-    put16(b, 14, printLength);
-    put32(b, 16, flags);
-    std::size_t at = 20;
-    for (char16_t c : names.first + names.second) put16(b, at, c), at += 2;
-    return b;
-}
-
-// An absolute link as the system stores it: substitute name first, print name after.
-std::vector<unsigned char> absoluteLink(const std::u16string& substitute, const std::u16string& print) {
-    const unsigned s = static_cast<unsigned>(substitute.size() * 2), p = static_cast<unsigned>(print.size() * 2);
-    return reparseData(kSymlinkTag, 0, s, s, p, 0, {substitute, print});
-}
+ReparseReply& reply = testing_support::reparseReply();
 
 // ---- the stand-ins for the system ------------------------------------------
-
-// Stands in for DeviceIoControl: answers FSCTL_GET_REPARSE_POINT as the
-// system does for a reparse point, with `data` as the reparse data and
-// `returned` as the count of bytes it reports. Every byte of `data` is
-// written, also those beyond `returned`, so that a reader that looks past
-// the returned bytes sees a different answer.
-struct ReparseReply {
-    std::vector<unsigned char> data;
-    DWORD returned = 0;
-    // What the library passed.
-    HANDLE handle = nullptr;
-    DWORD inSize = 1, outSize = 0;
-    bool inNull = false, overlappedNull = false;
-    int calls = 0;
-};
-ReparseReply reply;
-decltype(&DeviceIoControl) systemDeviceIoControl = nullptr;
-
-BOOL WINAPI standInDeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
-                                   LPDWORD returned, LPOVERLAPPED overlapped) {
-    if (code != FSCTL_GET_REPARSE_POINT)
-        return systemDeviceIoControl(h, code, in, inSize, out, outSize, returned, overlapped);
-    ++reply.calls;
-    reply.handle = h;
-    reply.inNull = in == nullptr;
-    reply.inSize = inSize;
-    reply.outSize = outSize;
-    reply.overlappedNull = overlapped == nullptr;
-    std::memcpy(out, reply.data.data(), std::min<std::size_t>(reply.data.size(), outSize));
-    *returned = reply.returned;
-    return TRUE;
-}
 
 // Passes CreateFileW through to the system, recording what the library asked for.
 struct OpenRecord {
@@ -148,15 +82,10 @@ protected:
     }
 
     host::ImportPatch standInReparseData(std::vector<unsigned char> data, DWORD returned) {
-        reply.data = std::move(data);
-        reply.returned = returned;
-        host::ImportPatch patch = dll.replaceImport(
-            "kernel32.dll", "DeviceIoControl", reinterpret_cast<void*>(&standInDeviceIoControl));
-        systemDeviceIoControl = patch.original<decltype(&DeviceIoControl)>();
-        return patch;
+        return testing_support::standInReparseData(dll, std::move(data), returned);
     }
     host::ImportPatch standInReparseData(const std::vector<unsigned char>& data) {
-        return standInReparseData(data, static_cast<DWORD>(data.size()));
+        return testing_support::standInReparseData(dll, data);
     }
     host::ImportPatch recordOpen() {
         host::ImportPatch patch =

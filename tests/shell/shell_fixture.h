@@ -3,7 +3,7 @@
 // the test's own, and the natives typed for calling.
 #pragma once
 
-#include "shell_stand_ins.h"
+#include "support/shell_stand_ins.h"
 #include "support/dll_test.h"
 #include "support/scratch_dir.h"
 

@@ -2,7 +2,7 @@
 // engine (copy_engine_stand_in.h) that call the progress routine as the
 // documented contract says; and the flags word, with a stand-in for the
 // system's version query.
-#include "copy_engine_stand_in.h"
+#include "support/copy_engine_stand_in.h"
 #include "transfer_fixture.h"
 
 #include "app_classes.h"

@@ -1,0 +1,155 @@
+// The shell natives, soaked on a thread with COM initialised, as the
+// application's user-interface thread has it. Wine has no thumbnail
+// extractor: the shell stand-ins of tests/support hand one out, and a
+// stand-in context menu shows that every reference the DLL takes is given
+// back.
+#include "soak_fixture.h"
+#include "support/shell_stand_ins.h"
+
+#include <ole2.h>
+
+namespace soak_test {
+namespace {
+
+using host::Object;
+
+template <class H>
+jlong asLong(H handle) {
+    return static_cast<jlong>(reinterpret_cast<intptr_t>(handle));
+}
+
+class ShellSoak : public SoakTest {
+protected:
+    void SetUp() override {
+        SoakTest::SetUp();
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        comReady = true;
+        window = CreateWindowExW(0, L"STATIC", L"soak", WS_POPUP, 100, 200, 320, 240, nullptr, nullptr, nullptr,
+                                 nullptr);
+    }
+    void TearDown() override {
+        if (window) DestroyWindow(window);
+        if (comReady) OleUninitialize();
+        SoakTest::TearDown();
+    }
+    Object* paths(const std::vector<std::wstring>& files) {
+        std::vector<Object*> strings;
+        for (const std::wstring& f : files) strings.push_back(str(f));
+        return vm.newObjectArray(vm.findClass("java/lang/String"), strings);
+    }
+
+    host::Native<jlong(jlong, jlong, Object*, bool, jint)> attach =
+        dll.native<jlong(jlong, jlong, Object*, bool, jint)>("nShellMenuAttach");
+    host::Native<void(jlong)> destroy = dll.native<void(jlong)>("nShellMenuDestroy");
+    host::Native<jlong(Object*, jint, jint, jint)> thumbnail =
+        dll.native<jlong(Object*, jint, jint, jint)>("nGetThumbnail");
+    HWND window = nullptr;
+    bool comReady = false;
+};
+
+TEST_F(ShellSoak, ContextMenus) {
+    if (!window) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
+    const std::wstring file = scratch.writeFile(L"photo.jpg", "jpeg");
+    Object* one = paths({file});
+    Object* missing = paths({scratch / L"missing"});
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    HMENU callersMenu = CreatePopupMenu();
+
+    auto attachAndDestroy = [&](jlong menu, bool subclass) {
+        const jlong object = attach(asLong(window), menu, one, subclass, 0);
+        std::string p = pending(nullptr);
+        if (!p.empty()) return p;
+        if (!object) return std::string("no object");
+        destroy(object);
+        return pending(nullptr);
+    };
+    soak({
+        {"nShellMenuAttach", "file, Wine's menu, own popup (with nShellMenuDestroy)",
+         [&] { return attachAndDestroy(0, true); }},
+        {"nShellMenuAttach", "file, Wine's menu, caller's menu (with nShellMenuDestroy)",
+         [&] {
+             std::string r = attachAndDestroy(asLong(callersMenu), false);
+             while (GetMenuItemCount(callersMenu) > 0) DeleteMenu(callersMenu, 0, MF_BYPOSITION);
+             return r;
+         }},
+        {"nShellMenuAttach", "missing file", [&] {
+             const bool none = attach(asLong(window), 0, missing, true, 0) == 0;
+             return expect(none, "an object") + pending("java/io/IOException");
+         }},
+        {"nShellMenuAttach", "not a window", [&] {
+             const bool none = attach(asLong(gone), 0, one, true, 0) == 0;
+             return expect(none, "an object") + pending("java/lang/IllegalStateException", "Invalid control handle");
+         }},
+        {"nShellMenuAttach", "null paths", [&] {
+             const bool none = attach(asLong(window), 0, nullptr, true, 0) == 0;
+             return expect(none, "an object") + pending("java/lang/NullPointerException", "paths");
+         }},
+        {"nShellMenuDestroy", "null object", [&] {
+             destroy(0);
+             return pending("java/lang/NullPointerException", "nativeObject");
+         }},
+    });
+    DestroyMenu(callersMenu);
+
+    // A stand-in menu: its reference count shows what the DLL keeps.
+    shell_test::ShellScript script;
+    shell_test::ShellStandIn standIn(dll, script);
+    shell_test::StandInContextMenu menu(3);
+    soak({
+        {"nShellMenuAttach", "stand-in menu of level 3 (with nShellMenuDestroy)", [&] {
+             script.menus.push_back(&menu);
+             script.uiRequests.clear();
+             script.boundChildren.clear();
+             script.boundChildBytes.clear();
+             script.parsedNames.clear();
+             menu.queries.clear();
+             std::string r = attachAndDestroy(0, true);
+             if (!r.empty()) return r;
+             return expect(menu.refs() == 0 && script.foldersLive == 0, "a reference kept");
+         }},
+    });
+}
+
+TEST_F(ShellSoak, Thumbnails) {
+    const std::wstring file = scratch.writeFile(L"photo.jpg", "jpeg");
+    Object* filePath = str(file);
+    Object* missingPath = str(scratch / L"missing.jpg");
+    soak({
+        {"nGetThumbnail", "Wine's shell, no extractor", [&] {
+             const bool none = thumbnail(filePath, 96, 64, 0) == 0;
+             return expect(none, "a bitmap") + pending(nullptr);
+         }},
+        {"nGetThumbnail", "missing file", [&] {
+             const bool none = thumbnail(missingPath, 96, 64, 0) == 0;
+             return expect(none, "a bitmap") + pending("java/io/IOException");
+         }},
+        {"nGetThumbnail", "null path", [&] {
+             const bool none = thumbnail(nullptr, 96, 64, 0) == 0;
+             return expect(none, "a bitmap") + pending("java/lang/NullPointerException", "Null path");
+         }},
+    });
+
+    // A stand-in extractor: its reference count shows what the DLL keeps.
+    shell_test::ShellScript script;
+    shell_test::StandInExtractor extractor;
+    script.extractor = &extractor;
+    shell_test::ShellStandIn standIn(dll, script);
+    soak({
+        {"nGetThumbnail", "stand-in extractor", [&] {
+             script.parsedNames.clear();
+             extractor.locations.clear();
+             const jlong bitmap = thumbnail(filePath, 96, 64, 0);
+             std::string p = pending(nullptr);
+             if (!p.empty()) return p;
+             const bool given = bitmap != 0 && bitmap == asLong(extractor.bitmaps.back());
+             extractor.bitmaps.clear();
+             const bool deleted = DeleteObject(reinterpret_cast<HBITMAP>(static_cast<intptr_t>(bitmap))) != 0;
+             return expect(given && deleted && extractor.refs() == 0 && script.foldersLive == 0,
+                           "bitmap not handed over, or a reference kept");
+         }},
+    });
+}
+
+}  // namespace
+}  // namespace soak_test
