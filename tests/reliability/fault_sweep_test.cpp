@@ -8,7 +8,9 @@
 #include "sweep.h"
 
 #include "app_classes.h"
+#include "support/copy_engine_stand_in.h"
 #include "support/dll_test.h"
+#include "support/reparse_stand_in.h"
 
 #include <objbase.h>
 
@@ -102,7 +104,8 @@ std::vector<Scenario> scenarios() {
         {"nGetGroup", "Everyone", [](Caller& c) { return principal(c, "nGetGroup", L"S-1-1-0", u"Everyone"); }},
         {"nReadSymbolicLink", "StandInLinkData",
          [](Caller& c) {
-             host::ImportPatch link = reliability::standInSymbolicLink(dll(), u"\\??\\C:\\target");
+             host::ImportPatch link = testing_support::standInReparseData(
+                 dll(), testing_support::absoluteLink(u"\\??\\C:\\target", u"\\??\\C:\\target"));
              Object* r = c.swept<ReadLink>("nReadSymbolicLink", jstr(places().file1));
              return objectResult(r, chars(r) == u"\\??\\C:\\target");
          }},
@@ -114,7 +117,7 @@ std::vector<Scenario> scenarios() {
          }},
         {"nCopyFileCallback", "StandInProgressEveryChunk",
          [](Caller& c) {
-             host::ImportPatch engine = reliability::standInProgressCopy(dll());
+             transfer_test::CopyEngineStandIn engine(dll());
              return copyOrMove(c, "nCopyFileCallback", places().file1, places().scratch / L"copy.bin",
                                jlong(reliability::kFileBytes));
          }},

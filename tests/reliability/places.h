@@ -52,16 +52,4 @@ private:
 host::Object* javaString(host::Vm& vm, const std::wstring& text);
 host::Object* stringArray(host::Vm& vm, const std::vector<host::Object*>& elements);
 
-// Stands in for the system's CopyFileExW, whose Wine version never calls the
-// progress routine: the system copies first, then the routine is called as
-// the documented contract has it (CALLBACK_STREAM_SWITCH as the one stream
-// begins, CALLBACK_CHUNK_FINISHED per 64 KiB with the running totals);
-// PROGRESS_STOP or PROGRESS_CANCEL end the copy with ERROR_REQUEST_ABORTED.
-host::ImportPatch standInProgressCopy(host::Library& dll);
-
-// Stands in for the system's DeviceIoControl, whose Wine version keeps no
-// reparse data: FSCTL_GET_REPARSE_POINT answers with the reparse data of
-// an absolute symbolic link to `target`, as a symbolic link's would be.
-host::ImportPatch standInSymbolicLink(host::Library& dll, const std::u16string& target);
-
 }  // namespace reliability
