@@ -154,6 +154,7 @@ Outcome invoke(ThreadEnv* t, Fn f, CallKind kind, jobject obj, jclass clazz, con
         report(t, f, describe(*m) + " does not return " + std::string(1, expected));
         return out;
     }
+    t->uncheckedCall = f;
     if (!argsOk || generalFaultFires(t, f)) return out;
     out.t = t;
     if (!body->body) return out;

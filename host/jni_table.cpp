@@ -99,6 +99,15 @@ ThreadEnv* enter(JNIEnv* env, Fn f) {
         vm.violation(std::string(slotName(f)) + " called with an exception pending");
         return nullptr;
     }
+    if (t->uncheckedCall != Fn::Count) {
+        if (f == Fn::ExceptionCheck || f == Fn::ExceptionOccurred) {
+            t->uncheckedCall = Fn::Count;
+        } else if (!isExceptionSafe(f)) {
+            report(t, f, std::string("called after ") + slotName(t->uncheckedCall) +
+                             " without checking for an exception");
+            t->uncheckedCall = Fn::Count;  // reported once
+        }
+    }
     return t;
 }
 

@@ -373,6 +373,7 @@ void Vm::popFrame() {
         impl_->popFrame(t, "Vm::popFrame");
     }
     impl_->popFrame(t, "Vm::popFrame");
+    t.uncheckedCall = Fn::Count;  // the native returned: its caller sees the exception
 }
 
 void Vm::throwNew(const std::string& className, const std::string& message) {

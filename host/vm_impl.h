@@ -72,6 +72,11 @@ struct ThreadEnv : JNIEnv_ {
     std::vector<std::unique_ptr<Frame>> frames;
     size_t depth = 0;
     int critical = 0;  // Get*Critical regions open
+    // A Call*Method whose exception the native has not checked for yet
+    // (Fn::Count: none). As in a real VM's checked mode, the next JNI call
+    // must be ExceptionCheck or ExceptionOccurred, or one allowed while an
+    // exception is pending.
+    Fn uncheckedCall = Fn::Count;
     // Method ids this thread saw checked lately: methods live as long as the
     // VM, so they need no second look.
     std::array<const Method*, 4> knownMethods{};

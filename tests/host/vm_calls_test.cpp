@@ -88,8 +88,11 @@ TEST_F(VmTest, InterfaceMethodDispatchesToTheMonitorsBehaviour) {
     ASSERT_NE(isCanceled, nullptr);
 
     EXPECT_FALSE(env->functions->CallBooleanMethod(env, monitor, isCanceled));
+    EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_FALSE(env->CallBooleanMethodA(monitor, isCanceled, nullptr));
+    EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_TRUE(env->CallBooleanMethod(monitor, isCanceled));
+    EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(asked, 3u);
     EXPECT_TRUE(env->IsInstanceOf(monitor, classRef("org/eclipse/core/runtime/IProgressMonitor")));
     EXPECT_NO_VIOLATIONS();

@@ -62,6 +62,28 @@ TEST_F(VmTest, ExceptionSafeFunctionsWorkWithExceptionPending) {
     EXPECT_NO_VIOLATIONS();
 }
 
+TEST_F(VmTest, CallIntoJavaMustBeFollowedByAnExceptionCheck) {
+    jobject monitor = vm.newLocal(newProgressMonitor(vm, [] { return false; }));
+    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jstring s = stringRef("text");
+    jobject extra = env->NewLocalRef(s);
+
+    env->CallBooleanMethod(monitor, isCanceled);
+    env->DeleteLocalRef(extra);  // allowed before the check, as while an exception is pending
+    env->ExceptionCheck();
+    env->GetStringLength(s);
+    env->CallBooleanMethod(monitor, isCanceled);
+    env->ExceptionOccurred();
+    env->GetStringLength(s);
+    EXPECT_NO_VIOLATIONS();
+
+    env->CallBooleanMethod(monitor, isCanceled);
+    env->GetStringLength(s);
+    env->GetStringLength(s);
+    EXPECT_THAT(vm.violations(), ::testing::ElementsAre("GetStringLength: called after CallBooleanMethodV without "
+                                                        "checking for an exception"));
+}
+
 TEST_F(VmTest, OtherCallsInsideCriticalRegionAreReported) {
     jstring s = stringRef("text");
     const jchar* chars = env->GetStringCritical(s, nullptr);

@@ -233,13 +233,15 @@ TEST_F(GeneralFaultTest, FailsEachKindOfFallibleCallAsTheVmWould) {
         {"CallLongMethodV",
          [](VmTest& t, JNIEnv* e) {
              jclass cls = t.classRef("test/Counter");
-             return e->CallLongMethod(e->AllocObject(cls), e->GetMethodID(cls, "next", "()J")) == 7;
+             const bool answered = e->CallLongMethod(e->AllocObject(cls), e->GetMethodID(cls, "next", "()J")) == 7;
+             return !e->ExceptionCheck() && answered;
          },
          "java/lang/RuntimeException"},
         {"CallStaticIntMethodA",
          [](VmTest& t, JNIEnv* e) {
              jclass cls = t.classRef("test/Counter");
-             return e->CallStaticIntMethodA(cls, e->GetStaticMethodID(cls, "make", "()I"), nullptr) == 3;
+             const bool answered = e->CallStaticIntMethodA(cls, e->GetStaticMethodID(cls, "make", "()I"), nullptr) == 3;
+             return !e->ExceptionCheck() && answered;
          },
          "java/lang/RuntimeException"},
     };
