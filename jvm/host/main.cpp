@@ -5,12 +5,20 @@
 // and its standard input on a pipe from that JVM: when the pipe closes (the
 // JVM ended), the host ends. It listens on 127.0.0.1 only and serves each
 // connection (one per Java thread) on a thread of its own.
-#include "session.h"
+//   VANTRELL_BRIDGE_STAND_INS=copy-engine  (tests only) puts the tests'
+// stand-in copy engine into the DLL's import table: Wine's CopyFileExW and
+// MoveFileWithProgressW never call the progress routine, so a Java monitor
+// could otherwise never stop a copy here.
+#include "session.h"  // first: it brings winsock2.h, which must precede windows.h
+
+#include "copy_engine_stand_in.h"
+#include "loader.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -81,6 +89,12 @@ int main() {
     SetEnvironmentVariableA("VANTRELL_BRIDGE_SECRET", nullptr);
     _putenv("VANTRELL_BRIDGE_SECRET=");
     if (!jvmhost::resolveNatives()) return 3;
+    std::unique_ptr<transfer_test::CopyEngineStandIn> copyEngine;
+    const char* standIns = std::getenv("VANTRELL_BRIDGE_STAND_INS");
+    if (standIns && std::string(standIns) == "copy-engine") {
+        copyEngine = std::make_unique<transfer_test::CopyEngineStandIn>(host::Library::shared());
+        transfer_test::copyEngine().recordCalls = false;
+    }
 
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return fail("WSAStartup failed");
