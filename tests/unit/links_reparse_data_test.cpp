@@ -2,6 +2,7 @@
 // reparse data crafted byte by byte. The bytes under test always end where
 // an inaccessible page begins, so a read past the returned bytes faults.
 #include "links/reparse_data.h"
+#include "support/reparse_stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -47,27 +48,11 @@ private:
     unsigned char* base_ = nullptr;
 };
 
-void put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
-    if (b.size() < at + 2) b.resize(at + 2);
-    b[at] = static_cast<unsigned char>(v);
-    b[at + 1] = static_cast<unsigned char>(v >> 8);
-}
-void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
-
-// A reparse record: tag, data length, reserved, name offsets and lengths,
-// flags, then `path` as UTF-16 at byte 20.
+// A reparse record: tag, data length, reserved, the substitute name's offset
+// and length, then `path` as UTF-16 at byte 20.
 std::vector<unsigned char> record(std::uint32_t tag, unsigned subOffset, unsigned subLength,
                                   const std::u16string& path = u"") {
-    std::vector<unsigned char> b(20, 0);
-    put32(b, 0, tag);
-    put16(b, 4, static_cast<unsigned>(12 + path.size() * 2));
-    put16(b, 8, subOffset);
-    put16(b, 10, subLength);
-    for (std::size_t i = 0; i < path.size(); ++i) put16(b, 20 + 2 * i, path[i]);
-    return b;
+    return testing_support::reparseData(tag, subOffset, subLength, 0, 0, 0, {path, u""});
 }
 
 std::vector<unsigned char> cut(std::vector<unsigned char> b, std::size_t n) {
