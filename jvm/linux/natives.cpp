@@ -45,9 +45,8 @@ R resultOf(ThreadChannel& channel, JNIEnv* env, std::uint64_t word) {
     if constexpr (std::is_void_v<R>) {
         return;
     } else if constexpr (std::is_pointer_v<R>) {
-        std::uint32_t id = static_cast<std::uint32_t>(word);
         jobject ref = nullptr;
-        if (id && !(refTag(id) == GlobalTag ? globals::get(id, ref) : channel.locals().get(id, ref)))
+        if (!channel.resolve(static_cast<std::uint32_t>(word), ref))
             raiseJava(env, "java/lang/Error", "vantrell bridge: the native returned a reference that is not live");
         return static_cast<R>(ref);
     } else {

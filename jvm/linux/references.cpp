@@ -87,7 +87,10 @@ std::uint32_t add(jobject ref) {
     return makeRefId(index, GlobalTag);
 }
 
-bool get(std::uint32_t id, jobject& ref) {
+namespace {
+
+// The reference of a live global id, and with `take` the id freed.
+bool lookUp(std::uint32_t id, jobject& ref, bool take) {
     ref = nullptr;
     if (refTag(id) != GlobalTag || id < 4) return false;
     GlobalTable& t = globalTable();
@@ -95,21 +98,17 @@ bool get(std::uint32_t id, jobject& ref) {
     std::uint32_t index = refIndex(id);
     if (index >= t.slots.size() || !t.slots[index]) return false;
     ref = t.slots[index];
+    if (take) {
+        t.slots[index] = nullptr;
+        t.free.push_back(index);
+    }
     return true;
 }
 
-bool take(std::uint32_t id, jobject& ref) {
-    ref = nullptr;
-    if (refTag(id) != GlobalTag || id < 4) return false;
-    GlobalTable& t = globalTable();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    std::uint32_t index = refIndex(id);
-    if (index >= t.slots.size() || !t.slots[index]) return false;
-    ref = t.slots[index];
-    t.slots[index] = nullptr;
-    t.free.push_back(index);
-    return true;
-}
+}  // namespace
+
+bool get(std::uint32_t id, jobject& ref) { return lookUp(id, ref, false); }
+bool take(std::uint32_t id, jobject& ref) { return lookUp(id, ref, true); }
 
 }  // namespace globals
 

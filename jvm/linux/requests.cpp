@@ -27,11 +27,8 @@ struct Request {
     }
     // A reference argument; `ok` turns false for an id that is not live.
     jobject object(bool& ok) {
-        std::uint32_t id = in.u32();
         jobject ref = nullptr;
-        if (id == 0) return nullptr;
-        bool live = refTag(id) == GlobalTag ? globals::get(id, ref) : channel.locals().get(id, ref);
-        if (!live) {
+        if (!channel.resolve(in.u32(), ref)) {
             if (ok) invalid("a reference that is not live");
             ok = false;
         }
@@ -67,9 +64,8 @@ struct Request {
             case 'F': v.f = static_cast<jfloat>(bitsDouble(bits)); break;
             case 'D': v.d = bitsDouble(bits); break;
             default: {
-                std::uint32_t id = static_cast<std::uint32_t>(bits);
                 jobject ref = nullptr;
-                bool live = id == 0 || (refTag(id) == GlobalTag ? globals::get(id, ref) : channel.locals().get(id, ref));
+                bool live = channel.resolve(static_cast<std::uint32_t>(bits), ref);
                 if (!live && ok) invalid("an argument that is not a live reference");
                 ok = ok && live;
                 v.l = ref;

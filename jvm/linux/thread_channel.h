@@ -41,6 +41,12 @@ public:
 
     JNIEnv* env() const { return env_; }
     LocalRefs& locals() { return locals_; }
+    // The reference a wire id stands for, global or a local of this thread
+    // (null for 0); false when the id is not live.
+    bool resolve(std::uint32_t id, jobject& ref) const {
+        ref = nullptr;
+        return id == 0 || (refTag(id) == GlobalTag ? globals::get(id, ref) : locals_.get(id, ref));
+    }
     std::uint64_t hold(jobject owner, void* elements, char type, std::size_t bytes);
     bool takeHeld(std::uint64_t handle, char type, HeldElements& out, bool keep);
     // True when the DLL pushed a local frame in the current native.
