@@ -1,27 +1,12 @@
 #include "sweep.h"
 
+#include "support/process_handles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 namespace reliability {
-
-DWORD kernelHandles() {
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-    count = 0;
-    int misses = 0;
-    for (ULONG_PTR value = 4; misses < 256; value += 4) {
-        DWORD flags;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
-            ++count;
-            misses = 0;
-        } else {
-            ++misses;
-        }
-    }
-    return count;
-}
 
 namespace {
 
@@ -36,7 +21,7 @@ Footprint Footprint::take(host::Vm& vm, HWND window) {
     Footprint f;
     f.globalRefs = vm.liveGlobalRefs();
     f.heldBuffers = vm.heldBuffers();
-    f.handles = kernelHandles();
+    f.handles = testing_support::kernelHandleCount();
     // Both 0 under Wine, which does not count them (ERROR_CALL_NOT_IMPLEMENTED).
     f.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     f.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);

@@ -148,11 +148,6 @@ struct SweepReport {
 // every breach is a test failure.
 SweepReport sweep(host::Vm& vm, host::Library& dll, const Scenario& scenario, HWND window = nullptr);
 
-// The process's kernel handles. Wine's GetProcessHandleCount answers 0, so
-// there the handles are counted by probing the values its handle table
-// hands out, lowest first.
-DWORD kernelHandles();
-
 // A row of the printed table: "swept | native | scenario | points | functions".
 void printRow(const char* native, const char* scenario, const SweepReport& report);
 

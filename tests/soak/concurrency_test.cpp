@@ -107,7 +107,7 @@ TEST_F(Concurrency, EightThreadsListQueryCompareAndCopyInFoldersOfTheirOwn) {
     runAll(std::chrono::milliseconds(1500));
     for (Worker& w : workers) w.rounds = w.calls = 0;
     const Usage before = measure(vm);
-    const std::vector<HANDLE> handlesBefore = openHandleValues();
+    const std::vector<HANDLE> handlesBefore = testing_support::openHandleValues();
     const auto start = std::chrono::steady_clock::now();
     runAll(kRunFor);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -132,9 +132,9 @@ TEST_F(Concurrency, EightThreadsListQueryCompareAndCopyInFoldersOfTheirOwn) {
     compared.openHandles = before.openHandles;
     EXPECT_EQ(growth(before, compared), "");
     const std::string runtimeKinds[] = {"Thread", "Event", "Mutant", "Semaphore", "Directory"};
-    for (HANDLE h : openHandleValues()) {
+    for (HANDLE h : testing_support::openHandleValues()) {
         if (std::find(handlesBefore.begin(), handlesBefore.end(), h) != handlesBefore.end()) continue;
-        const std::string kind = handleKind(h);
+        const std::string kind = testing_support::handleKind(h);
         std::printf("  new handle %p: %s\n", h, kind.c_str());
         EXPECT_NE(std::find(std::begin(runtimeKinds), std::end(runtimeKinds), kind), std::end(runtimeKinds))
             << "a new handle of kind " << kind;

@@ -51,11 +51,6 @@ BOOL WINAPI countingDestroyMenu(HMENU menu) {
     return ok;
 }
 
-// Wine keeps no count of a process's handles; its handle values are small
-// multiples of 4, the lowest free one handed out first, so probing every
-// value up to a bound finds every open handle of a test process.
-DWORD probeOpenHandles() { return static_cast<DWORD>(openHandleValues().size()); }
-
 std::int64_t sizeOf(void* p) { return p ? static_cast<std::int64_t>(_msize(p)) : 0; }
 
 template <std::atomic<std::int64_t>& live>
@@ -140,32 +135,6 @@ std::int64_t processHeapInUse() {
 
 }  // namespace
 
-std::vector<HANDLE> openHandleValues() {
-    constexpr uintptr_t kLastProbed = 0x10000;
-    std::vector<HANDLE> open;
-    for (uintptr_t value = 4; value <= kLastProbed; value += 4) {
-        DWORD flags = 0;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) open.push_back(reinterpret_cast<HANDLE>(value));
-    }
-    return open;
-}
-
-std::string handleKind(HANDLE h) {
-    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
-    alignas(8) unsigned char buffer[512] = {};
-    struct Text {
-        USHORT length, maximum;
-        wchar_t* chars;
-    };
-    if (!query || query(h, 2 /* ObjectTypeInformation */, buffer, sizeof buffer, nullptr) < 0) return "?";
-    const Text& name = *reinterpret_cast<const Text*>(buffer);
-    std::string kind;
-    for (USHORT i = 0; i < name.length / 2; ++i) kind += static_cast<char>(name.chars[i]);
-    return kind;
-}
-
 void countHeapBlocks(host::Library& dll) {
     static std::once_flag once;
     std::call_once(once, [&dll] {
@@ -200,7 +169,7 @@ bool runtimeUsesProcessHeap() { return reinterpret_cast<HANDLE>(_get_heap_handle
 Usage measure(host::Vm& vm) {
     Usage u;
     if (!GetProcessHandleCount(GetCurrentProcess(), &u.handles)) u.handles = 0;
-    u.openHandles = probeOpenHandles();
+    u.openHandles = static_cast<DWORD>(testing_support::openHandleValues().size());
     u.processBytes = processHeapInUse();
     u.crtBytes = runtimeHeapInUse() - programBytes.load();
     if (runtimeUsesProcessHeap()) u.processBytes -= programBytes.load();

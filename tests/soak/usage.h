@@ -4,6 +4,7 @@
 #pragma once
 
 #include "loader.h"
+#include "support/process_handles.h"
 #include "vm.h"
 
 #include <windows.h>
@@ -16,7 +17,7 @@ namespace soak_test {
 
 struct Usage {
     DWORD handles = 0;             // GetProcessHandleCount (Wine answers 0)
-    DWORD openHandles = 0;         // handle values that GetHandleInformation accepts
+    DWORD openHandles = 0;         // open handle values, probed (testing_support::openHandleValues)
     std::int64_t crtBytes = 0;     // the run-time heap in use, less the test program's own blocks
     std::int64_t dllCrtBytes = 0;  // blocks the DLL holds from the run-time allocator
     std::int64_t processBytes = 0;  // the process heap in use (LocalAlloc, GlobalAlloc, HeapAlloc)
@@ -46,11 +47,6 @@ bool runtimeUsesProcessHeap();
 // Heap figures may move by this many bytes without counting as growth (see
 // soak_test.cpp for why).
 constexpr std::int64_t kProcessHeapNoise = 4096;
-
-// The open handle values (by the same probe) and the kind of object behind
-// one ("Semaphore", "File", ...), for telling what grew.
-std::vector<HANDLE> openHandleValues();
-std::string handleKind(HANDLE h);
 
 std::string describe(const Usage& u);
 // "" when `after` shows no growth over `before`, else what grew.
