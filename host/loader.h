@@ -10,6 +10,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -111,16 +112,33 @@ public:
         : vm_(&vm), fn_(reinterpret_cast<Fn>(address)), cls_(declaringClass) {}
 
     R operator()(A... args) const {
+        NoObserver none;
+        return call(none, args...);
+    }
+
+    // As operator(), telling `observer` of the call inside the native's
+    // frame: observer.beforeCall() once the arguments are local references,
+    // observer.afterCall(objectResult) as the native has returned, before
+    // its frame closes (what it left pending, the references it left live).
+    template <class Observer>
+    R call(Observer& observer, A... args) const {
         Vm& vm = *vm_;
         ++nativeCallsInProcess();
         vm.pushFrame();
         jclass cls = static_cast<jclass>(vm.newLocal(vm.classObject(cls_)));
+        std::tuple<typename JniArg<A>::type...> converted{JniArg<A>::to(vm, args)...};
+        auto invoke = [&](auto... a) { return fn_(vm.env(), cls, a...); };
+        observer.beforeCall();
         if constexpr (std::is_void_v<R>) {
-            fn_(vm.env(), cls, JniArg<A>::to(vm, args)...);
+            std::apply(invoke, converted);
+            observer.afterCall(false);
             vm.popFrame();
         } else {
-            auto raw = fn_(vm.env(), cls, JniArg<A>::to(vm, args)...);
+            auto raw = std::apply(invoke, converted);
+            bool objectResult = false;
+            if constexpr (std::is_pointer_v<decltype(raw)>) objectResult = raw != nullptr;
             R result = JniResult<R>::from(vm, raw);
+            observer.afterCall(objectResult);
             vm.popFrame();
             return result;
         }
@@ -128,6 +146,11 @@ public:
     explicit operator bool() const { return fn_ != nullptr; }
 
 private:
+    struct NoObserver {
+        void beforeCall() {}
+        void afterCall(bool) {}
+    };
+
     Vm* vm_;
     Fn fn_;
     Class* cls_;

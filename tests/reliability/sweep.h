@@ -84,34 +84,18 @@ private:
     struct Invoke;
     template <class R, class... A>
     struct Invoke<R(A...)> {
-        using Raw = typename host::JniResult<R>::type;
-        using Fn = Raw(JNICALL*)(JNIEnv*, jclass, typename host::JniArg<A>::type...);
-
         static R call(Caller& c, const char* method, bool underTest, A... args) {
-            host::Vm& vm = c.vm_;
-            (void)c.dll_.native<R(A...)>(method, vm);  // checks the argument size against the table
-            const host::NativeEntry* entry = host::findNativeEntry(method);
-            const auto fn = reinterpret_cast<Fn>(c.dll_.findNative(*entry));
-            ++host::nativeCallsInProcess();
-            vm.pushFrame();
-            const auto cls = static_cast<jclass>(vm.newLocal(vm.classObject(vm.findClass(entry->jniClass))));
-            std::tuple<typename host::JniArg<A>::type...> converted{host::JniArg<A>::to(vm, args)...};
-            const size_t before = vm.liveLocalRefs();
-            auto invoke = [&](auto... a) { return fn(vm.env(), cls, a...); };
-            if constexpr (std::is_void_v<R>) {
-                std::apply(invoke, converted);
-                c.finish(underTest, before, false);
-                vm.popFrame();
-            } else {
-                Raw raw = std::apply(invoke, converted);
-                bool objectResult = false;
-                if constexpr (std::is_pointer_v<Raw>) objectResult = raw != nullptr;
-                R result = host::JniResult<R>::from(vm, raw);
-                c.finish(underTest, before, objectResult);
-                vm.popFrame();
-                return result;
-            }
+            Observer observer{c, underTest};
+            return c.dll_.native<R(A...)>(method, c.vm_).call(observer, args...);
         }
+    };
+    // Reads what the native left as it returned, inside its frame.
+    struct Observer {
+        Caller& caller;
+        bool underTest;
+        size_t localsBefore = 0;
+        void beforeCall() { localsBefore = caller.vm_.liveLocalRefs(); }
+        void afterCall(bool objectResult) { caller.finish(underTest, localsBefore, objectResult); }
     };
 
     void finish(bool underTest, size_t localsBefore, bool objectResult);
