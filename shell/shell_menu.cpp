@@ -18,7 +18,7 @@ LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
         copyItemIdBytes(reinterpret_cast<const std::uint8_t*>(list), SIZE_MAX));
 }
 
-ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu) : env(env), ownerWindow(window) {
+ShellMenu::ShellMenu(JNIEnv* callerEnv, HWND window, HMENU menu) : env(callerEnv), ownerWindow(window) {
     if (menu) {
         menuHandle = menu;
     } else {
