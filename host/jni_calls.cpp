@@ -210,7 +210,7 @@ Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmetho
 // For each result type: the variadic, va_list and jvalue forms of the
 // virtual, nonvirtual and static calls.
 #define HOST_CALL_FUNCTIONS(Type, R, letter)                                                                 \
-    R JNICALL Call##Type##Method(JNIEnv* env, jobject obj, jmethodID id, ...) {                            \
+    R JNICALL_VARIADIC Call##Type##Method(JNIEnv* env, jobject obj, jmethodID id, ...) {                   \
         va_list ap;                                                                                         \
         va_start(ap, id);                                                                                   \
         Outcome o = runV(env, Fn::Call##Type##Method, CallKind::Virtual, obj, nullptr, id, ap, letter);     \
@@ -225,7 +225,7 @@ Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmetho
         a.array = args;                                                                                     \
         return resultAs<R>(run(env, Fn::Call##Type##MethodA, CallKind::Virtual, obj, nullptr, id, a, letter)); \
     }                                                                                                       \
-    R JNICALL CallNonvirtual##Type##Method(JNIEnv* env, jobject obj, jclass clazz, jmethodID id, ...) {    \
+    R JNICALL_VARIADIC CallNonvirtual##Type##Method(JNIEnv* env, jobject obj, jclass clazz, jmethodID id, ...) { \
         va_list ap;                                                                                         \
         va_start(ap, id);                                                                                   \
         Outcome o = runV(env, Fn::CallNonvirtual##Type##Method, CallKind::Nonvirtual, obj, clazz, id, ap, letter); \
@@ -243,7 +243,7 @@ Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmetho
         return resultAs<R>(                                                                                 \
             run(env, Fn::CallNonvirtual##Type##MethodA, CallKind::Nonvirtual, obj, clazz, id, a, letter));  \
     }                                                                                                       \
-    R JNICALL CallStatic##Type##Method(JNIEnv* env, jclass clazz, jmethodID id, ...) {                     \
+    R JNICALL_VARIADIC CallStatic##Type##Method(JNIEnv* env, jclass clazz, jmethodID id, ...) {            \
         va_list ap;                                                                                         \
         va_start(ap, id);                                                                                   \
         Outcome o = runV(env, Fn::CallStatic##Type##Method, CallKind::Static, nullptr, clazz, id, ap, letter); \
@@ -311,7 +311,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     return newLocal(t, o, f);
 }
 
-jobject JNICALL NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
+jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
     va_list ap;
     va_start(ap, id);
     Args a;
