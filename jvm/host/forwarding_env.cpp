@@ -125,7 +125,7 @@ struct VaEnd {
 };
 
 #define VANTRELL_CALL_FAMILY(Name, R, letter)                                                                 \
-    R JNICALL Call##Name##Method(JNIEnv* env, jobject obj, jmethodID m, ...) {                              \
+    R JNICALL_VARIADIC Call##Name##Method(JNIEnv* env, jobject obj, jmethodID m, ...) {                     \
         va_list args;                                                                                         \
         va_start(args, m);                                                                                    \
         VaEnd end{args};                                                                                      \
@@ -150,7 +150,7 @@ struct VaEnd {
     X(Void, void, 'V')
 VANTRELL_CALL_FAMILIES(VANTRELL_CALL_FAMILY)
 
-jobject JNICALL NewObject(JNIEnv* env, jclass cls, jmethodID m, ...) {
+jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass cls, jmethodID m, ...) {
     va_list args;
     va_start(args, m);
     VaEnd end{args};
@@ -370,8 +370,8 @@ struct Unsupported<S, R(JNICALL*)(JNIEnv*, A...)> {
     }
 };
 template <Slot S, class R, class... A>
-struct Unsupported<S, R(JNICALL*)(JNIEnv*, A..., ...)> {
-    static R JNICALL fn(JNIEnv* env, A..., ...) {
+struct Unsupported<S, R(JNICALL_VARIADIC*)(JNIEnv*, A..., ...)> {
+    static R JNICALL_VARIADIC fn(JNIEnv* env, A..., ...) {
         unsupported(env, std::string("JNI function ") + kSlotNames[static_cast<int>(S)] + " is not carried to the JVM");
         if constexpr (!std::is_void_v<R>) return R();
     }
