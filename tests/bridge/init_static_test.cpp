@@ -95,4 +95,4 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoLocalCapacity", [](host::Faults& f) { f.ensureLocalCapacityFails = true; },
                     "java/lang/OutOfMemoryError", ""},
         FailureCase{"NoGlobalReference", [](host::Faults& f) { f.newGlobalRefFails = true; }, "", ""}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });

@@ -247,8 +247,8 @@ TEST_P(FaultSweep, EveryFallibleCallFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Natives, FaultSweep, testing::ValuesIn(scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                             return std::string(info.param.native) + "_" + info.param.name;
+                         [](const testing::TestParamInfo<Scenario>& test) {
+                             return std::string(test.param.native) + "_" + test.param.name;
                          });
 
 }  // namespace

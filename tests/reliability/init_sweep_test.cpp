@@ -97,7 +97,7 @@ void sweepPoint(int point) {
     caller.failAt = point;
     caller.swept<void()>("nInitStatic");
     const reliability::CallRecord& r = caller.record;
-    const size_t globalRefsMade = vm.jniCalls("NewGlobalRef") - (r.faulted == "NewGlobalRef" ? 1 : 0);
+    const auto globalRefsMade = static_cast<size_t>(vm.jniCalls("NewGlobalRef") - (r.faulted == "NewGlobalRef" ? 1 : 0));
     for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
     EXPECT_EQ(r.leftoverLocals, 0) << "local references left behind";
     if (point == 0) {

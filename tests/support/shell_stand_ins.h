@@ -48,7 +48,7 @@ struct MenuMessage {
 // tests own it; the DLL only holds references to it.
 class StandInContextMenu : public IContextMenu3, public Counted {
 public:
-    explicit StandInContextMenu(int level) : level(level) {}
+    explicit StandInContextMenu(int menuLevel) : level(menuLevel) {}
 
     int level;
     HRESULT queryResult = S_OK;        // S_OK: success with the item count as code

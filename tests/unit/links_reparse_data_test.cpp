@@ -145,6 +145,7 @@ TEST(LinksReparseData, NoReturnedLengthLeadsOutsideTheReturnedBytes) {
             ASSERT_LE(parsed.byteOffset + 2 * parsed.units, length) << "length " << length;
             volatile unsigned sum = 0;
             for (std::size_t i = parsed.byteOffset; i < parsed.byteOffset + 2 * parsed.units; ++i) sum += data[i];
+            static_cast<void>(sum);
             ASSERT_EQ(variant == 1 || variant == 2, false) << "accepted a bad name at length " << length;
         }
     }
