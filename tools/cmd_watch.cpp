@@ -57,7 +57,7 @@ int runWatch(Session& s, Args& a) {
         }
         installCancelHandler();
         host::Object* array = s.vm.newLongArray(handles);
-        const double deadline = timeout > 0 ? static_cast<double>(GetTickCount64()) + timeout * 1000.0 : 0;
+        const double deadline = timeout > 0 ? static_cast<double>(GetTickCount64()) + static_cast<double>(timeout) * 1000.0 : 0;
         long long seen = 0;
         while (!cancelRequested() && (count == 0 || seen < count) &&
                (deadline == 0 || static_cast<double>(GetTickCount64()) < deadline)) {

@@ -2,6 +2,7 @@
 // the VM speak UTF-16.
 #pragma once
 
+#include <cstdio>  // __MINGW_PRINTF_FORMAT: the printf flavour of the C library in use
 #include <string>
 
 namespace tool {
@@ -14,8 +15,8 @@ std::u16string utf16(const std::wstring& wide);
 // "1.5 MiB", "512 B"
 std::string humanBytes(double bytes);
 // printf into a std::string
-#if defined(__GNUC__)
-std::string format(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+#if defined(__MINGW_PRINTF_FORMAT)
+std::string format(const char* fmt, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
 #else
 std::string format(const char* fmt, ...);
 #endif
