@@ -8,6 +8,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,9 +72,13 @@ inline void row(const std::string& what, const std::string& library, const std::
     std::fflush(stdout);
 }
 
-inline std::string fmt(const char* format, double value) {
+// printf into a std::string; each call's format and arguments are checked.
+__attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2))) inline std::string fmt(const char* format, ...) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
     return buffer;
 }
 
