@@ -40,7 +40,7 @@ const Method* methodArgument(ThreadEnv* t, Fn f, jmethodID id) {
 
 jvalue readArgument(char letter, Args a, size_t i) {
     if (a.array) return a.array[i];
-    jvalue v{};
+    jvalue v = jvalue();  // every byte zero (v{} sets only the first member), whichever member is read
     va_list& ap = *a.list;
     switch (letter) {
     case 'Z': v.z = static_cast<jboolean>(va_arg(ap, int)); break;

@@ -25,7 +25,7 @@ struct Object;
 // ('Z','B','C','S','I','J','F','D','L' or 'V').
 struct Value {
     char type = 'V';
-    jvalue v{};
+    jvalue v = jvalue();  // every byte zero (v{} sets only the first member), whichever member is read
     Object* obj = nullptr;  // for 'L' ('[' arrays are recorded as 'L')
 
     static Value boolean(bool b);
