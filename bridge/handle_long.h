@@ -15,7 +15,7 @@ inline jlong handleToLong(const void* handle) {
 
 template <class T = void*>
 inline T longToHandle(jlong value) {
-    return reinterpret_cast<T>(static_cast<std::intptr_t>(value));
+    return reinterpret_cast<T>(static_cast<std::intptr_t>(value));  // NOLINT(performance-no-int-to-ptr): a handle in a long
 }
 
 }  // namespace vantrell
