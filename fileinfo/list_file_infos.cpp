@@ -94,11 +94,11 @@ private:
 };
 
 struct Listing {
-    JNIEnv* env;
+    JNIEnv* env = nullptr;
     const JavaPath& pattern;
-    jint infoFlags;
-    jobject monitor;
-    jint batchSize;
+    jint infoFlags = 0;
+    jobject monitor = nullptr;
+    jint batchSize = 0;
     WorkingArray& records;
     jint batchCounter = 0;
     wchar_t fullPath[MAX_PATH] = {};

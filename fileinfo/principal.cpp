@@ -35,7 +35,7 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     }
     DWORD nameUnits = 0;
     DWORD domainUnits = 0;
-    SID_NAME_USE use;
+    SID_NAME_USE use = SidTypeUnknown;
     LookupAccountSidW(nullptr, sid.get(), nullptr, &nameUnits, nullptr, &domainUnits, &use);
     if (nameUnits == 0 || domainUnits == 0) {
         raiseLastError(env);
