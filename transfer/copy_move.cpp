@@ -36,7 +36,7 @@ bool isVistaOrLater() {
 }
 
 DWORD copyFlags(CopyOperation operation, bool failIfExists, bool vistaOrLater) {
-    DWORD flags;
+    DWORD flags = 0;
     if (operation == CopyOperation::Copy)
         flags = failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0;
     else
@@ -85,7 +85,7 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     const DWORD flags = copyFlags(operation, failIfExists, isVistaOrLater());
 
     jlong count = 0;
-    BOOL succeeded;
+    BOOL succeeded = FALSE;
     if (monitor) {
         CopyProgressContext context = {env, monitor, 0, 0};
         SetLastError(ERROR_SUCCESS);
