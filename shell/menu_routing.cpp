@@ -26,6 +26,7 @@ WNDPROC installMenuRouting(HWND window) {
     // would make the routing procedure its own predecessor.
     if (GetWindowLongPtrW(window, GWLP_WNDPROC) == routing) return windowsOwnProcedure(window);
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 hands the window procedure back as a LONG_PTR
     auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, routing));
     if (!previous) return nullptr;
     if (!SetPropW(window, kPreviousProcProperty, reinterpret_cast<HANDLE>(previous))) {

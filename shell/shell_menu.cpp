@@ -69,6 +69,7 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
             continue;
         }
 
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds item identifier pointers
         void* grown = std::realloc(childIds, (static_cast<std::size_t>(itemCount) + 1) * sizeof *childIds);
         if (grown) childIds = static_cast<LPITEMIDLIST*>(grown);
         // A copy that cannot be made ends the attach like an array that
@@ -94,6 +95,7 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
 int ShellMenu::createContextMenu(IContextMenu** out) {
     IContextMenu* menu = nullptr;
     HRESULT hr = parentFolder->GetUIObjectOf(nullptr, static_cast<UINT>(itemCount),
+                                             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): only adds const
                                              const_cast<PCUITEMID_CHILD_ARRAY>(childIds), IID_IContextMenu,
                                              nullptr, reinterpret_cast<void**>(&menu));
     if (FAILED(hr)) {
