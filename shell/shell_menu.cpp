@@ -1,11 +1,13 @@
 #include "shell_menu.h"
 
 #include "bridge/errors.h"
+#include "bridge/scoped_memory.h"
 #include "item_id_list.h"
 #include "menu_routing.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace vantrell {
 
@@ -55,18 +57,24 @@ ShellMenu::~ShellMenu() {
 
 void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
     HRESULT last = S_OK;
+    // The folder of the first path that resolved: its full list without
+    // the last item. The context menu is made from that folder, so a path
+    // of another folder would be taken for the item of the same name there.
+    UniqueCoTaskMem<ITEMIDLIST> firstFolderIds;
     for (int i = 0; i < count; ++i) {
-        PIDLIST_ABSOLUTE full = nullptr;
+        UniqueCoTaskMem<ITEMIDLIST> full;
         SFGAOF attributes = 0;
-        last = SHParseDisplayName(paths[i], nullptr, &full, 0, &attributes);
+        last = SHParseDisplayName(paths[i], nullptr, full.put(), 0, &attributes);
         if (FAILED(last)) continue;
 
-        IShellFolder* folder = nullptr;
+        // Released before the full list, which the child list points into.
+        ComPtr<IShellFolder> folder;
         PCUITEMID_CHILD child = nullptr;
-        last = SHBindToParent(full, IID_IShellFolder, reinterpret_cast<void**>(&folder), &child);
-        if (FAILED(last)) {
-            CoTaskMemFree(full);
-            continue;
+        last = SHBindToParent(full.get(), IID_IShellFolder, folder.putVoid(), &child);
+        if (FAILED(last)) continue;
+        if (firstFolderIds && !ILIsParent(firstFolderIds.get(), full.get(), TRUE)) {
+            throwJava(env, "java/lang/IllegalArgumentException", "Paths are not all in one folder");
+            return;
         }
 
         void* grown = std::realloc(childIds, (static_cast<std::size_t>(itemCount) + 1) * sizeof *childIds);
@@ -81,11 +89,10 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
         }
 
         if (!parentFolder) {
-            parentFolder = folder;
-        } else {
-            folder->Release();
+            parentFolder = folder.release();
+            firstFolderIds = std::move(full);
+            ILRemoveLastID(firstFolderIds.get());
         }
-        CoTaskMemFree(full);
         if (env->ExceptionCheck()) return;
     }
     if (itemCount < 1) throwSystemError(env, last, "No valid paths found:");
@@ -124,8 +131,9 @@ void ShellMenu::fillMenu(bool subclass) {
     version = level;
 
     const int existing = GetMenuItemCount(menuHandle);
-    HRESULT hr = contextMenu->QueryContextMenu(menuHandle, static_cast<UINT>(existing), MENU_ID_FIRST,
-                                               MENU_ID_LAST, CMF_EXPLORE);
+    const ComPtr<IContextMenu> held = callReference(contextMenu);
+    HRESULT hr =
+        held->QueryContextMenu(menuHandle, static_cast<UINT>(existing), MENU_ID_FIRST, MENU_ID_LAST, CMF_EXPLORE);
     if (FAILED(hr)) {
         throwSystemError(env, hr, "Query context menu failed:");
         return;
