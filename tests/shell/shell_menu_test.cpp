@@ -186,6 +186,76 @@ TEST_F(ShellMenuAttach, DestroyOfZeroIsRefused) {
     expectThrown("java/lang/NullPointerException", "nativeObject");
 }
 
+// A value that is no live object (destroyed already, or never returned) is
+// refused and destroys nothing; a live object stays as it was.
+TEST_F(ShellMenuAttach, DestroyOfAnythingButALiveObjectIsRefusedAndDestroysNothing) {
+    const jlong destroyed = attach(hwnd(), nullptr, {file}, false);
+    ASSERT_NE(destroyed, 0);
+    destroy(destroyed);
+    expectNothingPending();
+
+    HMENU menu = callersMenu();
+    const jlong live = attach(hwnd(), menu, {file}, true);
+    ASSERT_NE(live, 0);
+    const std::vector<UINT> ids = menuItemIds(menu);
+    int notAnObject = 0;
+    for (const jlong value : {destroyed, asLong(&notAnObject), live + 8, jlong(0x12345678), jlong(-1)}) {
+        SCOPED_TRACE(value);
+        destroy(value);
+        expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+        EXPECT_NE(window().currentProcedure(), TestWindow::ownProcedure()) << "the live object was destroyed";
+    }
+    EXPECT_EQ(menuItemIds(menu), ids);
+
+    destroy(live);
+    expectNothingPending();
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    destroy(live);
+    expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+}
+
+// The context menu is made from the first resolved path's folder: an item
+// of another folder would be taken for the item of the same name there,
+// and the menu's Delete would remove a file nobody chose.
+TEST_F(ShellMenuAttach, PathsOfMoreThanOneFolderAreRefused) {
+    const std::wstring a = scratch.makeDir(L"a");
+    const std::wstring b = scratch.makeDir(L"b");
+    const std::wstring ax = scratch.writeFile(L"a\\x.txt", "x");
+    const std::wstring ay = scratch.writeFile(L"a\\y.txt", "y");
+    const std::wstring by = scratch.writeFile(L"b\\y.txt", "y");
+    const std::wstring unresolved = scratch / L"c\\z.txt";
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> paths;
+        bool refused;
+    } cases[] = {
+        {"files of two folders", {ax, by}, true},
+        {"files of two folders, one that does not resolve between", {ax, unresolved, by}, true},
+        {"a folder and a file in it", {a, ax}, true},
+        {"two files of one folder", {ax, ay}, false},
+        {"two folders of one folder", {a, b}, false},
+        {"one folder's files after one that does not resolve", {unresolved, ax, ay}, false},
+        {"one folder spelled in another case", {ax, scratch / L"A\\Y.TXT"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        createdMenus.clear();
+        const jlong object = attach(hwnd(), nullptr, c.paths, true);
+        if (!c.refused) {
+            expectNothingPending();
+            EXPECT_NE(object, 0);
+            if (object) destroy(object);
+            continue;
+        }
+        EXPECT_EQ(object, 0);
+        expectThrown("java/lang/IllegalArgumentException", "Paths are not all in one folder");
+        if (object) destroy(object);
+        ASSERT_EQ(createdMenus.size(), 1u);
+        EXPECT_FALSE(IsMenu(createdMenus[0]));
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
+}
+
 // The shell's copy command, chosen through a real WM_COMMAND, puts the file
 // on the clipboard.
 TEST_F(ShellMenuAttach, ChosenCopyCommandIsCarriedOutByTheShell) {
