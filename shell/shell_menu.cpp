@@ -7,11 +7,62 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <utility>
 
 namespace vantrell {
 
 ShellMenu* currentShellMenu = nullptr;
+
+namespace {
+
+const std::uint8_t* itemBytes(LPCITEMIDLIST list) { return reinterpret_cast<const std::uint8_t*>(list); }
+
+// The folder of the first path that resolved. The context menu is made
+// from it, so a path of another folder would be taken for the item of the
+// same name there: every other path must lie directly in it.
+class FirstFolder {
+public:
+    // Takes the first resolved path's full list and keeps its folder part.
+    void take(UniqueCoTaskMem<ITEMIDLIST> full) {
+        ids_ = std::move(full);
+        ILRemoveLastID(ids_.get());
+        measureItemIdList(itemBytes(ids_.get()), SIZE_MAX, bytes_);
+        if (!SHGetPathFromIDListW(ids_.get(), path_)) path_[0] = L'\0';
+        // A drive's root names itself with a backslash that its items'
+        // paths put before their names.
+        const std::size_t chars = std::wcslen(path_);
+        if (chars > 0 && path_[chars - 1] == L'\\') path_[chars - 1] = L'\0';
+    }
+    explicit operator bool() const { return static_cast<bool>(ids_); }
+
+    // Whether the path of the full list `full` lies directly in the folder.
+    // One folder's items usually come as the same bytes; where they do not
+    // (the shell keeps times and attributes in its items, and the folder
+    // may change between two paths), their file-system paths decide. The
+    // shell's own comparison (ILIsParent) is not used: some shells compare
+    // the names as ANSI text, taking two folders whose names differ only
+    // outside the code page for one.
+    bool holds(LPCITEMIDLIST full) const {
+        std::size_t folderBytes = 0;
+        measureFolderPart(itemBytes(full), SIZE_MAX, folderBytes);
+        if (folderBytes == bytes_ && std::memcmp(ids_.get(), full, bytes_) == 0) return true;
+        wchar_t item[MAX_PATH];
+        if (!path_[0] || !SHGetPathFromIDListW(full, item)) return false;
+        const wchar_t* lastBackslash = std::wcsrchr(item, L'\\');
+        if (!lastBackslash) return false;
+        const std::size_t folderChars = static_cast<std::size_t>(lastBackslash - item);
+        return std::wcslen(path_) == folderChars && std::wmemcmp(path_, item, folderChars) == 0;
+    }
+
+private:
+    UniqueCoTaskMem<ITEMIDLIST> ids_;
+    std::size_t bytes_ = 0;
+    wchar_t path_[MAX_PATH] = {};  // the folder's file-system path; "" when it has none
+};
+
+}  // namespace
 
 LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
     // The shell's own list: its terminator is trusted to be there, so no
@@ -57,10 +108,7 @@ ShellMenu::~ShellMenu() {
 
 void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
     HRESULT last = S_OK;
-    // The folder of the first path that resolved: its full list without
-    // the last item. The context menu is made from that folder, so a path
-    // of another folder would be taken for the item of the same name there.
-    UniqueCoTaskMem<ITEMIDLIST> firstFolderIds;
+    FirstFolder firstFolder;
     for (int i = 0; i < count; ++i) {
         UniqueCoTaskMem<ITEMIDLIST> full;
         SFGAOF attributes = 0;
@@ -72,7 +120,7 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
         PCUITEMID_CHILD child = nullptr;
         last = SHBindToParent(full.get(), IID_IShellFolder, folder.putVoid(), &child);
         if (FAILED(last)) continue;
-        if (firstFolderIds && !ILIsParent(firstFolderIds.get(), full.get(), TRUE)) {
+        if (firstFolder && !firstFolder.holds(full.get())) {
             throwJava(env, "java/lang/IllegalArgumentException", "Paths are not all in one folder");
             return;
         }
@@ -90,8 +138,7 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
 
         if (!parentFolder) {
             parentFolder = folder.release();
-            firstFolderIds = std::move(full);
-            ILRemoveLastID(firstFolderIds.get());
+            firstFolder.take(std::move(full));
         }
         if (env->ExceptionCheck()) return;
     }
