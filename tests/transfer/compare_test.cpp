@@ -203,10 +203,10 @@ int __cdecl loggedClose(FILE* f) {
 // The stream functions of the DLL's import table replaced by the logging
 // ones (and fread by the failing one) for the life of this object.
 struct LoggedStreams {
-    LoggedStreams(host::Library& dll, host::Vm& vm, bool failingReads)
+    LoggedStreams(host::Library& dll, host::Vm& testVm, bool failingReads)
         : open(dll.replaceImport("msvcrt.dll", "_wfopen", reinterpret_cast<void*>(&loggedOpen))),
           close(dll.replaceImport("msvcrt.dll", "fclose", reinterpret_cast<void*>(&loggedClose))),
-          vm(&vm) {
+          vm(&testVm) {
         if (failingReads) read = dll.replaceImport("msvcrt.dll", "fread", reinterpret_cast<void*>(&failingRead));
         restart(0);
     }
