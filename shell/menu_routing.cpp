@@ -26,6 +26,7 @@ bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
     if (wParam != 0 || lParam == 0) return false;
     static_assert(offsetof(DRAWITEMSTRUCT, CtlType) == 0 && offsetof(MEASUREITEMSTRUCT, CtlType) == 0,
                   "both records begin with the control type");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the record's address
     return *reinterpret_cast<const UINT*>(lParam) == ODT_MENU;
 }
 
