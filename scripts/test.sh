@@ -11,7 +11,12 @@ cd "$root"
 # The Wine prefixes are made (first run only) side by side.
 for build in $builds; do build/$build/wine-run --start & done
 wait
+# Twice as many tests as processors, from 4 to 8: on a small machine fewer
+# at once, so that each long one (the soaks) stays well within its timeout.
+jobs=$(( $(nproc) * 2 ))
+[ $jobs -gt 8 ] && jobs=8
+[ $jobs -lt 4 ] && jobs=4
 status=0
-ctest --test-dir build --output-on-failure -j 8 --timeout 120 "$@" || status=$?
+ctest --test-dir build --output-on-failure -j $jobs --timeout 120 "$@" || status=$?
 for build in $builds; do build/$build/wine-run --stop; done
 exit $status
