@@ -3,6 +3,7 @@
 #pragma once
 
 #include "clock.h"
+#include "unicode_text.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -21,8 +22,6 @@ inline double median(std::vector<double> v) {
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-
-inline std::u16string utf16(const std::wstring& w) { return std::u16string(w.begin(), w.end()); }
 
 // A folder of the benchmark's own in the temporary folder.
 inline std::wstring scratchFolder(const wchar_t* name) {

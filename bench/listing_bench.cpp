@@ -72,11 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantrell_bench_listing FOLDER ENTRIES [runs] [flags]\n");
         return 2;
     }
-    const std::wstring folder = [&] {
-        std::wstring w;
-        for (const char* c = argv[1]; *c; ++c) w += static_cast<wchar_t>(*c);
-        return w;
-    }();
+    const std::wstring folder = jnicodec::toWide(std::string(argv[1]));
     const int entries = std::atoi(argv[2]);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
     const int flags = argc > 4 ? static_cast<int>(std::strtol(argv[4], nullptr, 0)) : 0;
@@ -87,11 +83,11 @@ int main(int argc, char** argv) {
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);
     host::Library& dll = host::Library::shared();
-    dll.native<void()>("nInitStatic")();
-    auto list = dll.native<host::Object*(host::Object*, jint, host::Object*, jint)>("nListFileInfos");
+    dll.native<natives::nInitStatic>()();
+    auto list = dll.native<natives::nListFileInfos>();
 
     const std::wstring pattern = folder + L"\\*";
-    host::Object* patternString = vm.newString(bench::utf16(pattern));
+    host::Object* patternString = vm.newString(jnicodec::toUtf16(pattern));
     rawListing(pattern);  // warm the system's caches
 
     // First listing in this process: its memory, JNI calls and local references.

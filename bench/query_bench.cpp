@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);
     host::Library& dll = host::Library::shared();
-    dll.native<void()>("nInitStatic")();
-    auto query = dll.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo");
+    dll.native<natives::nInitStatic>()();
+    auto query = dll.native<natives::nGetFileInfo>();
 
     const std::wstring folder = bench::scratchFolder(L"vantrell-bench-query");
     const std::wstring path = folder + L"\\queried.txt";
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     DWORD put;
     WriteFile(h, "12345", 5, &put, nullptr);
     CloseHandle(h);
-    host::Object* pathString = vm.newString(bench::utf16(path));
+    host::Object* pathString = vm.newString(jnicodec::toUtf16(path));
     host::Object* nameString = vm.newString(std::string("queried.txt"));
 
     vm.resetStats();

@@ -25,12 +25,7 @@ namespace {
 
 using bench::median;
 using bench::now;
-
-std::string utf8(const std::wstring& w) {
-    std::string out;
-    for (wchar_t c : w) out.push_back(static_cast<char>(c));  // the temp paths used here are ASCII
-    return out;
-}
+using jnicodec::toUtf8;
 
 bool writeFile(const std::wstring& path, unsigned long long bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -75,7 +70,7 @@ int main(int argc, char** argv) {
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);
     host::Library& dll = host::Library::shared();
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     if (vm.pendingException()) {
         std::fprintf(stderr, "nInitStatic failed: %s\n", vm.pendingMessage().c_str());
         return 1;
@@ -89,16 +84,16 @@ int main(int argc, char** argv) {
                        copyTarget = folder + L"\\target";
     // Identical files: the same writer twice.
     if (!writeFile(a, compareMiB << 20) || !writeFile(b, compareMiB << 20) || !writeFile(copySource, copyMiB << 20)) {
-        std::fprintf(stderr, "cannot write the files in %s\n", utf8(folder).c_str());
+        std::fprintf(stderr, "cannot write the files in %s\n", toUtf8(folder).c_str());
         return 1;
     }
 
-    auto compare = dll.native<jboolean(host::Object*, host::Object*, host::Object*)>("nCompareByteByByte");
-    auto copy = dll.native<jlong(host::Object*, host::Object*, bool, host::Object*)>("nCopyFileCallback");
-    host::Object* pathA = vm.newString(utf8(a));
-    host::Object* pathB = vm.newString(utf8(b));
-    host::Object* source = vm.newString(utf8(copySource));
-    host::Object* target = vm.newString(utf8(copyTarget));
+    auto compare = dll.native<natives::nCompareByteByByte>();
+    auto copy = dll.native<natives::nCopyFileCallback>();
+    host::Object* pathA = vm.newString(toUtf8(a));
+    host::Object* pathB = vm.newString(toUtf8(b));
+    host::Object* source = vm.newString(toUtf8(copySource));
+    host::Object* target = vm.newString(toUtf8(copyTarget));
     host::Object* progress = host::newProgressMonitor(vm, [] { return false; });
     unsigned long long reported = 0;
     host::Object* sync = host::newSyncProgressMonitor(vm, [&reported](jlong n) {

@@ -1,11 +1,12 @@
 // JNI functions on references, local frames and exceptions, and the
 // JavaVM invocation interface.
 #include "jni_common.h"
-#include "text_codec.h"
+#include "unicode_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -31,13 +32,13 @@ jint JNICALL ThrowNew(JNIEnv* env, jclass clazz, const char* msg) {
     if (generalFaultFires(t, Fn::ThrowNew)) return JNI_ENOMEM;
     std::u16string chars;
     if (msg) {
-        Utf8Check check = decodeModifiedUtf8(msg, chars);
-        if (check == Utf8Check::Malformed)
+        jnicodec::Utf8Check check = jnicodec::decodeModifiedUtf8(msg, std::strlen(msg), chars);
+        if (check == jnicodec::Utf8Check::Malformed)
             report(t, Fn::ThrowNew, "message is not valid modified UTF-8");
-        else if (check == Utf8Check::FourByteSequence)
+        else if (check == jnicodec::Utf8Check::FourByteSequence)
             report(t, Fn::ThrowNew, "message has a 4-byte UTF-8 sequence, which modified UTF-8 does not use");
     }
-    t->pending = t->vm->newThrowable(cls->name, toUtf8(chars), msg != nullptr);
+    t->pending = t->vm->newThrowable(cls->name, jnicodec::toUtf8(chars), msg != nullptr);
     return JNI_OK;
 }
 

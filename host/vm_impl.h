@@ -171,11 +171,6 @@ struct Vm::Impl {
     void raise(ThreadEnv& t, const std::string& className, const std::string& utf8Message);
 };
 
-// Splits "(ILjava/lang/String;)V" into parameter and result descriptors;
-// false when it is not a method signature.
-bool parseSignature(const std::string& signature, std::vector<std::string>& parameters,
-                    std::string& result);
-
 void installJniTable(Vm::Impl& vm);
 // java/lang/Object, String, Class and the throwables of the JDK that the VM
 // and the library raise (in app_classes.cpp). Idempotent.
