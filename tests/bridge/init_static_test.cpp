@@ -7,7 +7,7 @@ using testing_support::DllTest;
 
 class InitStatic : public DllTest {
 protected:
-    void callInitStatic() { dll.native<void()>("nInitStatic")(); }
+    void callInitStatic() { dll.native<natives::nInitStatic>()(); }
 };
 
 TEST_F(InitStatic, BindsAllSixPairsOnceAndThenDoesNothing) {

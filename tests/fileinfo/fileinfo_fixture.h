@@ -55,14 +55,14 @@ protected:
     host::Object* str(const std::wstring& text) { return vm.newString(testing_support::toUtf8(text)); }
 
     host::Object* getFileInfo(host::Object* path, host::Object* name, jint infoFlags) {
-        return dll.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo")(path, name, infoFlags);
+        return dll.native<natives::nGetFileInfo>()(path, name, infoFlags);
     }
     host::Object* getFileInfo(const std::wstring& path, jint infoFlags, const std::wstring& name = L"entry") {
         return getFileInfo(str(path), str(name), infoFlags);
     }
 
     host::Object* listFileInfos(host::Object* pattern, jint infoFlags, host::Object* monitor, jint batchSize) {
-        return dll.native<host::Object*(host::Object*, jint, host::Object*, jint)>("nListFileInfos")(
+        return dll.native<natives::nListFileInfos>()(
             pattern, infoFlags, monitor, batchSize);
     }
     host::Object* listFileInfos(const std::wstring& folder, jint infoFlags = 0, host::Object* monitor = nullptr,
@@ -72,7 +72,7 @@ protected:
 
     void setFileInfo(host::Object* path, jint changeFlags, jlong modified, jlong accessed, jlong created,
                      jint fileMode) {
-        dll.native<void(host::Object*, jint, jlong, jlong, jlong, jint)>("nSetFileInfo")(
+        dll.native<natives::nSetFileInfo>()(
             path, changeFlags, modified, accessed, created, fileMode);
     }
     void setFileInfo(const std::wstring& path, jint changeFlags, jlong modified, jlong accessed, jlong created,
@@ -81,10 +81,10 @@ protected:
     }
 
     host::Object* getUser(host::Object* sid, jint unused = 0) {
-        return dll.native<host::Object*(host::Object*, jint)>("nGetUser")(sid, unused);
+        return dll.native<natives::nGetUser>()(sid, unused);
     }
     host::Object* getGroup(host::Object* sid, jint unused = 0) {
-        return dll.native<host::Object*(host::Object*, jint)>("nGetGroup")(sid, unused);
+        return dll.native<natives::nGetGroup>()(sid, unused);
     }
 
     // The names of a listing's records, in order.

@@ -67,8 +67,7 @@ void* __cdecl refusingMalloc(std::size_t size) { return size == refusedSize ? nu
 
 class LinkCreation : public DllTest {
 protected:
-    host::Native<void(host::Object*, host::Object*, bool)> create =
-        dll.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink");
+    host::NativeOf<natives::nCreateSymbolicLink> create = dll.native<natives::nCreateSymbolicLink>();
     ScratchDir scratch;
 
     void SetUp() override {

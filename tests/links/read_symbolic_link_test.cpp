@@ -69,7 +69,7 @@ bool isClosed(HANDLE h) {
 
 class ReadSymbolicLink : public DllTest {
 protected:
-    host::Native<host::Object*(host::Object*)> read = dll.native<host::Object*(host::Object*)>("nReadSymbolicLink");
+    host::NativeOf<natives::nReadSymbolicLink> read = dll.native<natives::nReadSymbolicLink>();
     ScratchDir scratch;
     std::wstring file;
 

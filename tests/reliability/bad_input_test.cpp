@@ -167,7 +167,7 @@ TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
 // inside would name a second item for the recycle bin, or for deletion for
 // good where the shell cannot recycle it. Such paths move nothing.
 TEST_F(BadInput, RecycleBinPathsTheShellCannotTakeAsOneNameMoveNothing) {
-    auto trash = dll.native<jboolean(Object*)>("nMoveToTrash");
+    auto trash = dll.native<natives::nMoveToTrash>();
     places_->scratch.makeDir(std::wstring(200, L'd'));
     const std::wstring tooLong =
         places_->scratch.writeFile(std::wstring(200, L'd') + L"\\" + std::wstring(60, L'f'), "x");
@@ -188,9 +188,9 @@ TEST_F(BadInput, ClosedAndMadeUpHandles) {
     HANDLE closed = FindFirstChangeNotificationW(places_->watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
     ASSERT_NE(closed, INVALID_HANDLE_VALUE);
     FindCloseChangeNotification(closed);
-    auto next = dll.native<jboolean(jlong)>("nFindNextChangeNotification");
-    auto close = dll.native<jboolean(jlong)>("nFindCloseChangeNotification");
-    auto wait = dll.native<jint(Object*, bool, jint)>("nWaitForMultipleObjects");
+    auto next = dll.native<natives::nFindNextChangeNotification>();
+    auto close = dll.native<natives::nFindCloseChangeNotification>();
+    auto wait = dll.native<natives::nWaitForMultipleObjects>();
     { SCOPED_TRACE("GoogleTest makes the lock of its traces on first use"); }
     const Footprint before = Footprint::take(vm, nullptr);
     for (const jlong h : {asLong(closed), jlong(0x7FFFFFF0), jlong(0x12345678abcdLL), jlong(-1)}) {
@@ -217,7 +217,7 @@ TEST_F(BadInput, ClosedAndMadeUpHandles) {
 
 TEST_F(BadInput, NativeObjectWhosePointerPartIsZeroIsNoObject) {
     if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit pointer is the whole long: only 0 has a zero pointer part";
-    auto destroy = dll.native<void(jlong)>("nShellMenuDestroy");
+    auto destroy = dll.native<natives::nShellMenuDestroy>();
     for (const jlong value : {jlong(0x100000000LL), jlong(-0x100000000LL), jlong(0x7FFFFFFF00000000LL)}) {
         SCOPED_TRACE(value);
         destroy(value);

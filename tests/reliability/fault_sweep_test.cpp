@@ -35,21 +35,21 @@ Verdict voidResult(const Caller& c) { return {c.record.pendingClass.empty(), tru
 
 std::u16string chars(const Object* s) { return s ? s->chars : u"(null)"; }
 
-using GetFileInfo = Object*(Object*, Object*, jint);
-using ListFileInfos = Object*(Object*, jint, Object*, jint);
-using SetFileInfo = void(Object*, jint, jlong, jlong, jlong, jint);
-using Lookup = Object*(Object*, jint);
-using ReadLink = Object*(Object*);
-using CreateLink = void(Object*, Object*, bool);
-using CopyOrMove = jlong(Object*, Object*, bool, Object*);
-using Compare = jboolean(Object*, Object*, Object*);
-using Trash = jboolean(Object*);
-using FindFirst = jlong(Object*, bool, jint);
-using HandleCall = jboolean(jlong);
-using Wait = jint(Object*, bool, jint);
-using Attach = jlong(jlong, jlong, Object*, bool, jint);
-using Destroy = void(jlong);
-using Thumbnail = jlong(Object*, jint, jint, jint);
+using GetFileInfo = natives::nGetFileInfo::type;
+using ListFileInfos = natives::nListFileInfos::type;
+using SetFileInfo = natives::nSetFileInfo::type;
+using Lookup = natives::nGetUser::type;  // and nGetGroup
+using ReadLink = natives::nReadSymbolicLink::type;
+using CreateLink = natives::nCreateSymbolicLink::type;
+using CopyOrMove = natives::nCopyFileCallback::type;  // and nMoveFileCallback
+using Compare = natives::nCompareByteByByte::type;
+using Trash = natives::nMoveToTrash::type;
+using FindFirst = natives::nFindFirstChangeNotification::type;
+using HandleCall = natives::nFindNextChangeNotification::type;  // and nFindCloseChangeNotification
+using Wait = natives::nWaitForMultipleObjects::type;
+using Attach = natives::nShellMenuAttach::type;
+using Destroy = natives::nShellMenuDestroy::type;
+using Thumbnail = natives::nGetThumbnail::type;
 
 jlong asLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<intptr_t>(handle)); }
 

@@ -117,9 +117,9 @@ void sweepPoint(int point) {
 
     // Failed for good: never retried, and every guarded native refuses.
     vm.resetStats();
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     EXPECT_EQ(vm.jniCalls(), 0u);
-    EXPECT_EQ(dll.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo")(
+    EXPECT_EQ(dll.native<natives::nGetFileInfo>()(
                   vm.newString(std::string("C:\\")), nullptr, 0),
               nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");

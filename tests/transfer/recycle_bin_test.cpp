@@ -108,7 +108,7 @@ TEST_F(RecycleBin, WorksBeforeStartUp) {
 TEST_F(RecycleBin, WorksAfterAFailedStartUp) {
     REQUIRE_FRESH_PROCESS();
     vm.faults.missingClass = "com/vantrell/io/Principal";
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     vm.clearPendingException();
     vm.faults = host::Faults{};
     const std::wstring name = uniqueName(L"late");

@@ -45,12 +45,10 @@ HANDLE handleOfLong(jlong value) { return reinterpret_cast<HANDLE>(static_cast<s
 
 class ChangeNotification : public DllTest {
 protected:
-    host::Native<jlong(host::Object*, bool, jint)> first =
-        dll.native<jlong(host::Object*, bool, jint)>("nFindFirstChangeNotification");
-    host::Native<jboolean(jlong)> next = dll.native<jboolean(jlong)>("nFindNextChangeNotification");
-    host::Native<jboolean(jlong)> close = dll.native<jboolean(jlong)>("nFindCloseChangeNotification");
-    host::Native<jint(host::Object*, bool, jint)> waitNative =
-        dll.native<jint(host::Object*, bool, jint)>("nWaitForMultipleObjects");
+    host::NativeOf<natives::nFindFirstChangeNotification> first = dll.native<natives::nFindFirstChangeNotification>();
+    host::NativeOf<natives::nFindNextChangeNotification> next = dll.native<natives::nFindNextChangeNotification>();
+    host::NativeOf<natives::nFindCloseChangeNotification> close = dll.native<natives::nFindCloseChangeNotification>();
+    host::NativeOf<natives::nWaitForMultipleObjects> waitNative = dll.native<natives::nWaitForMultipleObjects>();
     ScratchDir scratch;
     std::vector<jlong> opened;
 
