@@ -277,10 +277,6 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     }
     Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, f)) return nullptr;
-    if (faultFires(t, vm.newObjectFault, vm.vm.faults.newObjectFailAt)) {
-        raiseInjectedOutOfMemory(t, f);
-        return nullptr;
-    }
     Object* o = vm.vm.newObject(cls);
     o->ctor = m;
     o->ctorArgs = std::move(args);

@@ -102,7 +102,7 @@ jobject JNICALL PopLocalFrame(JNIEnv* env, jobject result) {
 
 jobject JNICALL NewGlobalRef(JNIEnv* env, jobject ref) {
     ThreadEnv* t = enter(env, Fn::NewGlobalRef);
-    if (!t || generalFaultFires(t, Fn::NewGlobalRef) || t->vm->vm.faults.newGlobalRefFails) return nullptr;
+    if (!t || generalFaultFires(t, Fn::NewGlobalRef)) return nullptr;
     Object* o = argument(t, ref, Fn::NewGlobalRef);
     return t->vm->newRef(*t, o, RefKind::Global, "NewGlobalRef");
 }
@@ -147,10 +147,6 @@ jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint capacity) {
         return JNI_ERR;
     }
     if (generalFaultFires(t, Fn::EnsureLocalCapacity)) return JNI_ENOMEM;
-    if (t->vm->vm.faults.ensureLocalCapacityFails) {
-        raiseInjectedOutOfMemory(t, Fn::EnsureLocalCapacity);
-        return JNI_ENOMEM;
-    }
     std::lock_guard<std::recursive_mutex> lock(t->vm->mutex);
     Frame& f = t->top();
     f.bound = std::max(f.bound, f.refs.size() + size_t(capacity));

@@ -25,10 +25,6 @@ bool inRange(ThreadEnv* t, const Object& s, jsize start, jsize len) {
 jstring newStringObject(ThreadEnv* t, Fn f, std::u16string chars) {
     Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, f)) return nullptr;
-    if (faultFires(t, vm.newStringFault, vm.vm.faults.newStringFailAt)) {
-        raiseInjectedOutOfMemory(t, f);
-        return nullptr;
-    }
     Object* s = vm.allocate(vm.stringClass);
     s->chars = std::move(chars);
     return static_cast<jstring>(newLocal(t, s, f));
@@ -77,12 +73,7 @@ const jchar* JNICALL GetStringChars(JNIEnv* env, jstring str, jboolean* isCopy) 
     if (!t) return nullptr;
     Object* s = stringArgument(t, str, Fn::GetStringChars);
     if (!s) return nullptr;
-    Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, Fn::GetStringChars)) return nullptr;
-    if (faultFires(t, vm.getStringCharsFault, vm.vm.faults.getStringCharsFailAt)) {
-        raiseInjectedOutOfMemory(t, Fn::GetStringChars);
-        return nullptr;
-    }
     return holdChars(t, s, HeldKind::StringChars, isCopy);
 }
 

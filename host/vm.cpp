@@ -70,14 +70,15 @@ uint64_t nextSerial() {
 
 }  // namespace
 
-bool FaultCounter::fires(int& field) {
+bool FaultCounter::fires(int& field, bool repeats) {
     if (field != armedAt) {
         armedAt = field;
         calls = 0;
     }
     if (armedAt <= 0) return false;
-    if (++calls < armedAt) return false;
-    field = armedAt = calls = 0;
+    if (calls < armedAt) ++calls;
+    if (calls < armedAt) return false;
+    if (!repeats) field = armedAt = calls = 0;
     return true;
 }
 
@@ -380,9 +381,7 @@ void Vm::resetStats() {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     for (auto& c : impl_->calls) c.store(0, std::memory_order_relaxed);
     impl_->peakLocals = 0;
-    for (FaultCounter* f : {&impl_->getStringCharsFault, &impl_->newObjectFault, &impl_->newObjectArrayFault,
-                            &impl_->newStringFault, &impl_->generalFault})
-        f->calls = 0;
+    impl_->generalFault.calls = 0;
     impl_->fallibleCalls.store(0, std::memory_order_relaxed);
     impl_->faultedSlot.store(-1, std::memory_order_relaxed);
 }

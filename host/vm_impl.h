@@ -85,11 +85,11 @@ struct ThreadEnv : JNIEnv_ {
     Frame& top() { return *frames[depth - 1]; }
 };
 
-// See Faults in vm.h for how the "fail at N" faults count.
+// See Faults in vm.h for how Faults::failCallAt counts.
 struct FaultCounter {
     int armedAt = 0;
     int calls = 0;
-    bool fires(int& field);
+    bool fires(int& field, bool repeats);
 };
 
 // Objects live until the VM ends, so they are carved from chunks instead of
@@ -133,7 +133,7 @@ struct Vm::Impl {
     std::vector<std::string> violations;
     std::array<std::atomic<uint64_t>, kSlotCount> calls{};
     bool zeroTerminated = false;
-    FaultCounter getStringCharsFault, newObjectFault, newObjectArrayFault, newStringFault, generalFault;
+    FaultCounter generalFault;
     std::atomic<uint64_t> fallibleCalls{0};
     std::atomic<int> faultedSlot{-1};  // Fn of the last general fault that fired
 

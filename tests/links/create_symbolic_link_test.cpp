@@ -174,7 +174,7 @@ TEST_F(LinkCreation, StandInFunctionFailuresAndRefusedArguments) {
     // Characters the VM cannot give: its own error stands, and what was fetched is released.
     for (int failAt : {1, 2}) {
         SCOPED_TRACE(failAt);
-        vm.faults.getStringCharsFailAt = failAt;
+        vm.faults.failCall(failAt, {"GetStringChars"});
         create(str(scratch / L"link"), str(scratch / L"target"), false);
         EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
         vm.clearPendingException();

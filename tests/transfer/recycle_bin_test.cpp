@@ -91,7 +91,7 @@ TEST_F(RecycleBin, CharactersTheVmCannotDeliverAreFalseWithItsErrorPending) {
     initialise();
     const std::wstring name = uniqueName(L"kept");
     scratch.writeFile(name, "x");
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(moveToTrash(str(scratch / name)), JNI_FALSE);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
     vm.clearPendingException();

@@ -180,7 +180,7 @@ TEST_F(ChangeNotification, RefusedWatchesGiveTheSystemsTextAndMinusOne) {
     }
     EXPECT_EQ(first(nullptr, false, kFileName), -1);
     expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(watch(scratch.makeDir(L"a")), -1);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");  // the VM's own stands
     vm.clearPendingException();
@@ -207,7 +207,7 @@ TEST_F(ChangeNotification, CountsTheSystemRefusesAndUnreadableArrays) {
     }
     EXPECT_EQ(waitNative(nullptr, false, 0), -1);
     expectThrown("java/lang/NullPointerException", "handles");
-    vm.faults.getLongArrayElementsFails = true;
+    vm.faults.failCall(1, {"GetLongArrayElements"}, true);
     EXPECT_EQ(wait({h}, false, 0), -1);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");  // the VM's own stands
     vm.clearPendingException();
