@@ -6,6 +6,7 @@
 //   both through the stand-in copy engine (copy_engine_stand_in.h), which
 //   calls the progress routine per 64 KiB chunk as the system's does.
 // Usage: vantrell_bench_transfer [compare MiB, default 256] [copy MiB, default 64] [runs, default 15]
+// Prints its measurements as JSON lines (bench_support.h).
 #include "app_classes.h"
 #include "bench_support.h"
 #include "copy_engine_stand_in.h"
@@ -146,19 +147,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double compareMB = 2.0 * static_cast<double>(compareMiB);  // both files are read
-    std::printf("comparison of two identical %llu MiB files, median of %d runs (MiB read per second):\n",
-                compareMiB, runs);
-    std::printf("  plain fread+memcmp loop       %8.3f s  %8.0f MiB/s\n", median(plain), compareMB / median(plain));
-    std::printf("  nCompareByteByByte            %8.3f s  %8.0f MiB/s\n", median(native), compareMB / median(native));
-    std::printf("  nCompareByteByByte, monitor   %8.3f s  %8.0f MiB/s\n", median(nativeMonitored),
-                compareMB / median(nativeMonitored));
-    std::printf("  ratio native/plain throughput: %.3f (monitored %.3f)\n", median(plain) / median(native),
-                median(plain) / median(nativeMonitored));
-    std::printf("copy of a %llu MiB file through the stand-in copy engine, median of %d runs:\n", copyMiB, runs);
-    std::printf("  without monitor               %8.3f s  %8.0f MiB/s\n", median(unmonitored),
-                static_cast<double>(copyMiB) / median(unmonitored));
-    std::printf("  with monitor (%llu reports)  %8.3f s  %8.0f MiB/s\n", copyMiB * 16, median(monitored),
-                static_cast<double>(copyMiB) / median(monitored));
-    std::printf("  ratio monitored/unmonitored time: %.3f\n", median(monitored) / median(unmonitored));
+    const std::string files = "two identical " + std::to_string(compareMiB) + " MiB files";
+    const char* chunks = "read side by side in 64 KiB chunks";
+    bench::print({"comparison, " + files + ", without monitor", "MiB/s", compareMB / median(native),
+                  compareMB / median(plain), "", chunks});
+    bench::print({"comparison, " + files + ", with monitor", "MiB/s", compareMB / median(nativeMonitored),
+                  compareMB / median(plain), ">= 0.95 (throughput)", chunks});
+    bench::print({"copy of " + std::to_string(copyMiB) + " MiB, monitor against none (stand-in copy engine)", "s",
+                  median(monitored), median(unmonitored), "<= 1.05 (time)",
+                  "one report per 64 KiB chunk, " + std::to_string(copyMiB * 16) + " reports"});
     return 0;
 }
