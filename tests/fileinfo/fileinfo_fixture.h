@@ -16,20 +16,8 @@ namespace fileinfo_tests {
 constexpr std::int64_t kEpochDeltaMs = 11644473600000LL;
 
 // A record's constructor arguments by name.
-struct Record {
-    std::string className;
-    host::Object* nameObject = nullptr;
-    std::string name;
-    jint mode = 0;
-    jlong size = 0;
-    jlong modified = 0;
-    jlong accessed = 0;
-    jlong created = 0;
-    host::Object* owner = nullptr;
-    host::Object* group = nullptr;
-    bool extended() const { return className == "com/vantrell/io/FileInfoEx"; }
-};
-Record readRecord(host::Object* record);
+using Record = host::FileRecord;
+inline Record readRecord(host::Object* record) { return host::readFileRecord(record); }
 
 // What the system itself reports for a path, in the record's encodings.
 WIN32_FILE_ATTRIBUTE_DATA systemAttributes(const std::wstring& path);
