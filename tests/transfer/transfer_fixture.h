@@ -40,6 +40,16 @@ protected:
         initialise();
     }
     host::Object* str(const std::wstring& path) { return vm.newString(testing_support::toUtf8(path)); }
+    // `name` in the scratch folder, or in `other` on the second volume;
+    // empty, and the test failed, when there is no second volume.
+    std::wstring placeFor(bool otherVolume, const OtherVolumeDir& other, const std::wstring& name) {
+        if (!otherVolume) return scratch / name;
+        if (other.path().empty()) {
+            ADD_FAILURE() << "no second volume: run through ctest, whose fixture maps one";
+            return {};
+        }
+        return other / name;
+    }
 
     host::NativeOf<natives::nCopyFileCallback> copyFile = dll.native<natives::nCopyFileCallback>();
     host::NativeOf<natives::nMoveFileCallback> moveFile = dll.native<natives::nMoveFileCallback>();
