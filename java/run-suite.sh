@@ -31,21 +31,47 @@ status=$?
 sed -i 's/\r$//' "$log"
 cat "$log"
 
-# A check warning fails the run, but for one that the runtime's own code
-# causes before the first test: Windows HotSpot 17's network interface query
-# (which seeds SecureRandom, done by the suite's start) holds more local
-# references than its frame declares. Only that warning, named by its text and
-# by the JDK method at the top of the stack it prints, and only before the
-# suite's start line.
+# A check warning fails the run, but for those the runtime's own code causes.
+# HotSpot prints the Java stack of the thread after each warning; its top
+# frame is the native that made the JNI call. A warning passes only when its
+# text and that frame are a pair of the table below, where the frame is a
+# native of the JDK's own. Windows HotSpot 17:
+# - its network interface query (run by the first SecureRandom seed, which
+#   the suite's start does) holds 33 local references in a frame of 32;
+#   allowed only before the suite's start line;
+# - its AWT (started by the shell window test) calls JNI without checking
+#   for exceptions in its start-up, its font setting and its message loop.
+#   The library's window procedure runs inside that message loop too, but
+#   makes no JNI call; a native of the library called there (on the window's
+#   thread) is the top frame of its own warnings, which fail.
 checks='(WARNING|FATAL ERROR) in |^WARNING'
-own='^WARNING: JNI local refs: [0-9]+, exceeds capacity: [0-9]+$'
-own_frame='^[[:blank:]]+at java[.]net[.]NetworkInterface[.]getAll[(]'
+unchecked='^WARNING in native method: JNI call made without checking exceptions when required to from Call[A-Za-z]+$'
+runtime_warnings="before-start|^WARNING: JNI local refs: [0-9]+, exceeds capacity: [0-9]+$|java.net.NetworkInterface.getAll
+any-time|$unchecked|java.awt.Component.initIDs
+any-time|$unchecked|sun.awt.windows.WComponentPeer._setFont
+any-time|$unchecked|sun.awt.windows.WToolkit.eventLoop"
 started='^suite: started, tests follow$'
-warnings=$(awk -v checks="$checks" -v own="$own" -v own_frame="$own_frame" -v started="$started" '
+warnings=$(awk -v checks="$checks" -v table="$runtime_warnings" -v started="$started" '
+    BEGIN { rules = split(table, rule, "\n") }
+    function runtimes(warning, frame,    i, f) {
+        for (i = 1; i <= rules; i++) {
+            split(rule[i], f, "|")
+            if ((f[1] == "any-time" || !begun) && warning ~ f[2] && frame == f[3]) return 1
+        }
+        return 0
+    }
     $0 ~ started { begun = 1 }
-    held != "" { if (!($0 ~ own_frame)) print held; held = "" }
-    $0 ~ checks { if (!begun && $0 ~ own) held = NR ":" $0; else print NR ":" $0 }
-    END { if (held != "") print held }' "$log")
+    held != "" {
+        frame = ""
+        if (match($0, /^[[:blank:]]+at [^(]+[(]/)) { frame = substr($0, RSTART, RLENGTH - 1); sub(/^[[:blank:]]+at /, "", frame) }
+        if (runtimes(held, frame)) passed++; else print heldAt ":" held
+        held = ""
+    }
+    $0 ~ checks { held = $0; heldAt = NR }
+    END {
+        if (held != "") print heldAt ":" held
+        if (passed) print "run-suite: " passed " check warnings of the runtime'"'"'s own code passed (see run-suite.sh)" > "/dev/stderr"
+    }' "$log")
 if [ -n "$warnings" ]; then
     echo "run-suite: the JVM printed JNI check warnings:" >&2
     printf '%s\n' "$warnings" >&2
