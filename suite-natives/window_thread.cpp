@@ -10,8 +10,9 @@ namespace {
 
 struct Job {
     JavaVM* vm;
-    jobject task;             // a global reference
-    jthrowable failure;       // a global reference, or null
+    jobject task;         // a global reference
+    jmethodID run;        // Runnable.run
+    jthrowable failure;   // a global reference, or null
     bool ran;
 };
 
@@ -67,17 +68,24 @@ private:
     bool attached_ = false;
 };
 
-void run(Job& job) {
-    ThreadEnv threadEnv(job.vm);
-    JNIEnv* env = threadEnv.get();
-    if (!env || env->PushLocalFrame(8) != 0) return;
-    jclass runnable = env->FindClass("java/lang/Runnable");
-    jmethodID runMethod = runnable ? env->GetMethodID(runnable, "run", "()V") : nullptr;
-    if (runMethod) env->CallVoidMethod(job.task, runMethod);
+// Takes what is pending on this thread into the job, for the caller.
+void keepFailure(JNIEnv* env, Job& job) {
     if (jthrowable thrown = env->ExceptionOccurred()) {
         env->ExceptionClear();
         job.failure = static_cast<jthrowable>(env->NewGlobalRef(thrown));
+        env->DeleteLocalRef(thrown);
     }
+}
+
+void run(Job& job) {
+    ThreadEnv threadEnv(job.vm);
+    JNIEnv* env = threadEnv.get();
+    if (!env) return;
+    // The toolkit's native loop holds this thread's frame for good: what the
+    // task leaves goes with a frame of its own.
+    if (env->PushLocalFrame(8) != 0) return keepFailure(env, job);
+    env->CallVoidMethod(job.task, job.run);
+    keepFailure(env, job);
     job.ran = true;
     env->PopLocalFrame(nullptr);
 }
@@ -104,8 +112,14 @@ bool runOnWindowThread(JNIEnv* env, HWND window, jobject task) {
         raise(env, "java/lang/IllegalArgumentException", "not a window");
         return false;
     }
+    jclass runnable = env->FindClass("java/lang/Runnable");
+    if (!runnable) return false;
+    jmethodID runMethod = env->GetMethodID(runnable, "run", "()V");
+    env->DeleteLocalRef(runnable);
+    if (!runMethod) return false;
     GlobalRef taskRef(env, task);
-    Job job{vm, taskRef.get(), nullptr, false};
+    if (!taskRef.get()) return false;
+    Job job{vm, taskRef.get(), runMethod, nullptr, false};
     {
         Hook hook(&beforeWindowProcedure, thread);
         if (!hook) {
