@@ -23,7 +23,8 @@ log=$scratch/suite.log
 wine_run="${VANTRELL_SUITE_WINE_RUN:-}"
 [ -n "$wine_run" ] && classpath=$(printf '%s' "$classpath" | tr ':' ';')
 # shellcheck disable=SC2086 # one word per option
-$wine_run "$java" -Xcheck:jni -Djava.library.path="$library_path" -Djava.io.tmpdir="$scratch" $jvm_options \
+$wine_run "$java" -Xcheck:jni -XX:ErrorFile="$scratch/hs_err_pid%p.log" -Djava.library.path="$library_path" \
+    -Djava.io.tmpdir="$scratch" $jvm_options \
     -jar "$launcher" --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests \
     --class-path "$classpath" "$@" >"$log" 2>&1
 status=$?
