@@ -41,6 +41,7 @@ class ShellWindowTest extends InitialisedTest {
         if (frame != null) {
             EventQueue.invokeAndWait(frame::dispose);
         }
+        SuiteNatives.nUseStandInShell(false);
     }
 
     private long showFrame() throws Exception {
@@ -78,6 +79,17 @@ class ShellWindowTest extends InitialisedTest {
             }
             Thread.sleep(10);
         }
+    }
+
+    /** Destroys the menu object (when there is one) on the window's thread, then the popup. */
+    private static void destroyOnWindowThread(long window, long shellMenu, long popup) {
+        SuiteNatives.nRunOnWindowThread(window, () -> {
+            if (shellMenu != 0) {
+                FileSystem.nShellMenuDestroy(shellMenu);
+            }
+            SuiteNatives.nOleUninitialize();
+        });
+        SuiteNatives.nDestroyMenu(popup);
     }
 
     private static int commandOf(long menu, String text) {
@@ -129,17 +141,41 @@ class ShellWindowTest extends InitialisedTest {
             SuiteNatives.nRunOnWindowThread(window, () -> thumbnail[0] = FileSystem.nGetThumbnail(paths[0], 32, 32, 0));
             assertEquals(0, thumbnail[0], "Wine has no thumbnail extractor");
         } finally {
-            SuiteNatives.nRunOnWindowThread(window, () -> {
-                if (shellMenu[0] != 0) {
-                    FileSystem.nShellMenuDestroy(shellMenu[0]);
-                }
-                SuiteNatives.nOleUninitialize();
-            });
-            SuiteNatives.nDestroyMenu(popup);
+            destroyOnWindowThread(window, shellMenu[0], popup);
         }
         assertEquals(ownProcedure, SuiteNatives.nWindowProcedure(window), "the toolkit's procedure back");
         int paintsBefore = paints.get();
         assertTrue(SuiteNatives.nInvalidate(window));
         await(() -> paints.get() > paintsBefore, "a paint after the menu went");
+    }
+
+    @Test
+    void withAShellThatAnswersThemTheMenuMessagesAndAThumbnailReachTheShell() throws Exception {
+        String path = windowsPath(Files.write(folder.resolve("photo.jpg"), new byte[] {1}));
+        long window = showFrame();
+        SuiteNatives.nUseStandInShell(true);
+        long popup = SuiteNatives.nCreatePopupMenu();
+        long[] shellMenu = new long[1];
+        long[] thumbnail = new long[1];
+        try {
+            SuiteNatives.nRunOnWindowThread(window, () -> {
+                SuiteNatives.nOleInitialize();
+                shellMenu[0] = FileSystem.nShellMenuAttach(window, popup, new String[] {path}, true, 0);
+                thumbnail[0] = FileSystem.nGetThumbnail(path, 32, 32, 0);
+            });
+            assertNotEquals(0, thumbnail[0], "the stand-in extractor's bitmap");
+            assertTrue(SuiteNatives.nDeleteObject(thumbnail[0]), "the caller's to delete");
+
+            SuiteNatives.nSendMessage(window, SuiteNatives.WM_INITMENUPOPUP, popup, 0);
+            SuiteNatives.nSendMessage(window, SuiteNatives.WM_MENUCHAR, 's', popup);
+            SuiteNatives.nSendMessage(window, SuiteNatives.WM_COMMAND, commandOf(popup, "Stand-in command 7"), 0);
+            assertArrayEquals(new int[] {1, 1, 1, 1}, SuiteNatives.nStandInShellCalls());
+
+            int paintsBefore = paints.get();
+            assertTrue(SuiteNatives.nInvalidate(window));
+            await(() -> paints.get() > paintsBefore, "a paint after WM_PAINT");
+        } finally {
+            destroyOnWindowThread(window, shellMenu[0], popup);
+        }
     }
 }

@@ -10,6 +10,7 @@ final class SuiteNatives {
     static final int WM_CLOSE = 0x0010;
     static final int WM_COMMAND = 0x0111;
     static final int WM_INITMENUPOPUP = 0x0117;
+    static final int WM_MENUCHAR = 0x0120;
 
     private static Boolean loaded;
 
@@ -50,6 +51,20 @@ final class SuiteNatives {
     }
 
     static native void nUseStandInCopyEngine(boolean use);
+
+    /**
+     * The tests' stand-ins of the shell in vantrell.dll's import table (true), or the system's
+     * back (false): its folders hand out, for the next attach, a context menu of level 3 that
+     * adds "Stand-in command 0" and "Stand-in command 7" and answers the menu messages (Wine's
+     * answers none), and an extractor of 1x1 thumbnails (Wine has none). The bitmaps belong to
+     * the caller of nGetThumbnail.
+     */
+    static native void nUseStandInShell(boolean use);
+
+    /** What the stand-ins received: HandleMenuMsg, HandleMenuMsg2, InvokeCommand, bitmaps made. */
+    static native int[] nStandInShellCalls();
+
+    static native boolean nDeleteObject(long handle);
 
     /** The top-level window of that title, 0 when there is none. */
     static native long nFindWindow(String title);

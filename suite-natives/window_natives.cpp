@@ -1,5 +1,5 @@
-// The natives of com.vantrell.internal.io.SuiteNatives (java/src/test).
-#include "copy_engine_stand_in.h"
+// The natives of com.vantrell.internal.io.SuiteNatives (java/src/test) that
+// reach a window, its menus and the clipboard.
 #include "java_support.h"
 #include "window_thread.h"
 
@@ -7,8 +7,6 @@
 #include <shellapi.h>
 #include <jni.h>
 
-#include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,23 +16,6 @@ namespace {
 
 HWND window(jlong value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
 HMENU menu(jlong value) { return reinterpret_cast<HMENU>(static_cast<intptr_t>(value)); }
-
-// The tests' stand-in copy engine in the import table of the vantrell.dll
-// that the JVM loaded, for as long as this object lives.
-struct CopyEngineInPlace {
-    explicit CopyEngineInPlace(const std::wstring& path) : dll(path), standIn(dll) {}
-    host::Library dll;
-    transfer_test::CopyEngineStandIn standIn;
-};
-std::unique_ptr<CopyEngineInPlace> copyEngineInPlace;
-
-std::wstring loadedLibraryPath() {
-    HMODULE loaded = GetModuleHandleW(L"vantrell.dll");
-    if (!loaded) return std::wstring();
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(loaded, path, static_cast<DWORD>(sizeof path / sizeof path[0]));
-    return std::wstring(path, n);
-}
 
 class OpenClipboardScope {
 public:
@@ -53,23 +34,6 @@ private:
 }  // namespace
 
 extern "C" {
-
-JNIEXPORT void JNICALL Java_com_vantrell_internal_io_SuiteNatives_nUseStandInCopyEngine(JNIEnv* env, jclass,
-                                                                                         jboolean use) {
-    if (!use) {
-        copyEngineInPlace.reset();
-        return;
-    }
-    if (copyEngineInPlace) return;
-    const std::wstring path = loadedLibraryPath();
-    if (path.empty()) return raise(env, "java/lang/IllegalStateException", "vantrell.dll is not loaded");
-    try {
-        copyEngineInPlace = std::make_unique<CopyEngineInPlace>(path);
-        transfer_test::copyEngine().recordCalls = false;
-    } catch (const std::exception& e) {
-        raise(env, "java/lang/IllegalStateException", e.what());
-    }
-}
 
 JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nFindWindow(JNIEnv* env, jclass,
                                                                                 jstring title) {
@@ -124,6 +88,10 @@ JNIEXPORT void JNICALL Java_com_vantrell_internal_io_SuiteNatives_nOleUninitiali
 
 JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nCreatePopupMenu(JNIEnv*, jclass) {
     return static_cast<jlong>(reinterpret_cast<intptr_t>(CreatePopupMenu()));
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDeleteObject(JNIEnv*, jclass, jlong handle) {
+    return DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(handle))) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDestroyMenu(JNIEnv*, jclass, jlong handle) {
