@@ -63,6 +63,8 @@ class ShellWindowTest extends InitialisedTest {
                 }
             });
             frame.setSize(320, 240);
+            // Not activated: the tests of the foreground window run beside this one.
+            frame.setAutoRequestFocus(false);
             frame.setVisible(true);
         });
         long[] window = new long[1];
