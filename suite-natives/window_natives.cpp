@@ -90,6 +90,25 @@ JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nCreatePopupM
     return static_cast<jlong>(reinterpret_cast<intptr_t>(CreatePopupMenu()));
 }
 
+// Shows the popup menu for the window, as the application does on a
+// right-click, with the keys already posted for its menu loop to read: the
+// loop sends the window the menu's messages and, for a chosen item, posts it
+// WM_COMMAND. Call on the window's thread.
+JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nTrackPopupMenu(JNIEnv* env, jclass,
+                                                                                       jlong handle, jlong popup,
+                                                                                       jintArray keys) {
+    const jsize count = keys ? env->GetArrayLength(keys) : 0;
+    std::vector<jint> virtualKeys(static_cast<size_t>(count));
+    if (count) env->GetIntArrayRegion(keys, 0, count, virtualKeys.data());
+    for (jint key : virtualKeys) {
+        PostMessageW(window(handle), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        PostMessageW(window(handle), WM_KEYUP, static_cast<WPARAM>(key), 0xC0000000);
+    }
+    return TrackPopupMenuEx(menu(popup), TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window(handle), nullptr)
+               ? JNI_TRUE
+               : JNI_FALSE;
+}
+
 JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDeleteObject(JNIEnv*, jclass, jlong handle) {
     return DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(handle))) ? JNI_TRUE : JNI_FALSE;
 }

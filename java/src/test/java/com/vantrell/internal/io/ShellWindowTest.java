@@ -173,6 +173,15 @@ class ShellWindowTest extends InitialisedTest {
             SuiteNatives.nSendMessage(window, SuiteNatives.WM_COMMAND, commandOf(popup, "Stand-in command 7"), 0);
             assertArrayEquals(new int[] {1, 1, 1, 1}, SuiteNatives.nStandInShellCalls());
 
+            // The menu shown as the application shows it: its loop sends WM_INITMENUPOPUP, and the
+            // first item, chosen with the keyboard, comes back as a posted WM_COMMAND.
+            boolean[] chosen = new boolean[1];
+            SuiteNatives.nRunOnWindowThread(window, () -> chosen[0] = SuiteNatives.nTrackPopupMenu(
+                window, popup, new int[] {SuiteNatives.VK_DOWN, SuiteNatives.VK_RETURN}));
+            assertTrue(chosen[0]);
+            await(() -> SuiteNatives.nStandInShellCalls()[2] == 2, "the chosen command to reach the shell");
+            assertEquals(2, SuiteNatives.nStandInShellCalls()[0], "WM_INITMENUPOPUP from the menu loop");
+
             int paintsBefore = paints.get();
             assertTrue(SuiteNatives.nInvalidate(window));
             await(() -> paints.get() > paintsBefore, "a paint after WM_PAINT");

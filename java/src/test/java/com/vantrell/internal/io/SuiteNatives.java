@@ -92,6 +92,17 @@ final class SuiteNatives {
 
     static native boolean nDestroyMenu(long menu);
 
+    static final int VK_RETURN = 0x0D;
+    static final int VK_ESCAPE = 0x1B;
+    static final int VK_DOWN = 0x28;
+
+    /**
+     * Shows the popup menu for the window (TrackPopupMenuEx), its menu loop reading the keys
+     * given (virtual-key codes, posted before); a chosen item reaches the window as WM_COMMAND,
+     * posted. Call on the window's thread.
+     */
+    static native boolean nTrackPopupMenu(long window, long menu, int[] keys);
+
     /** "identifier text" for every item of the menu. */
     static native String[] nMenuItems(long menu);
 
