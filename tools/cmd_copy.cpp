@@ -98,7 +98,7 @@ int runTransfer(Session& s, Args& a, bool move) {
     } else if (stopAnswered) {
         s.out("stopped after " + size + ": the monitor answered stop after Ctrl-C\n");
     } else if (renamed) {
-        s.out("renamed " + utf8(source) + " to " + utf8(dest) + " (" + size + ")\n");
+        s.out("renamed " + utf8(source) + " to " + utf8(dest) + ", " + size + "\n");
     } else {
         s.out(format("%s %s to %s in %.2f s, %s/s; %s\n", move ? "moved" : "copied", size.c_str(), utf8(dest).c_str(),
                      seconds, humanBytes(static_cast<double>(result) / std::max(seconds, 1e-6)).c_str(),
