@@ -41,7 +41,8 @@ void printOverview() {
         "  --dll PATH  load this vantrell.dll instead of the one beside vantrell.exe\n"
         "  --          ends the options: what follows is a path or value, also \"-h\" or \"--json\"\n"
         "\n"
-        "A Java exception that a native leaves pending is printed as 'java.io.IOException: message'.\n"
+        "A Java exception that a native leaves pending is printed with the command and the path:\n"
+        "'vantrell stat: C:\\x: java.io.IOException: message'.\n"
         "Exit codes: 0 done, 1 a negative answer (files differ, the shell refused), 2 bad command\n"
         "line, 3 a Java exception, 4 the DLL lacks the native or the system the feature, 5 the DLL\n"
         "broke a JNI rule, 130 stopped with Ctrl-C.\n";

@@ -4,12 +4,7 @@
 # does not reach Windows programs; Wine hands them the folder). The tool
 # moves where Wine would, and refuses only where Wine would delete for good.
 #   trash_home_test.sh WINE_RUN VANTRELL_EXE
-set -u
-wine_run="$1"
-tool="$2"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
+. "$(dirname "$0")/script_support.sh"
 # Wine's first program of a server makes ~/.local/share in its HOME: the
 # server and its services start here, with the caller's HOME.
 "$wine_run" --start
@@ -34,11 +29,7 @@ for row in "${rows[@]}"; do
     where=gone
     [ -f "$file" ] && where=kept
     [ -f "$home/.local/share/Trash/files/item$n.txt" ] && where=trash
-    if [ "$status" = "$code" ] && [ "$where" = "$ends" ]; then
-        echo "ok    $name: exit $status, $where"
-    else
-        echo "FAIL  $name: exit $status (want $code), file $where (want $ends): $output"
-        failures=$((failures + 1))
-    fi
+    check "$name: exit $code, file $ends" "$([ "$status" = "$code" ] && [ "$where" = "$ends" ] && echo yes)" \
+        "exit $status, file $where: $output"
 done
-[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
+verdict

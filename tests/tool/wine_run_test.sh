@@ -3,22 +3,7 @@
 # the program runs, in order, all of it also after Ctrl-C, and the wrapper
 # ends with the program even when a process that the program started lives on.
 #   wine_run_test.sh WINE_RUN VANTRELL_EXE
-set -u
-wine_run="$1"
-tool="$2"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-check() {  # NAME CONDITION-TEXT: prints the row, counts a failure
-    local name="$1" ok="$2" detail="${3:-}"
-    if [ "$ok" = yes ]; then
-        echo "ok    $name"
-    else
-        echo "FAIL  $name${detail:+: $detail}"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/script_support.sh"
 
 # Waits up to $2 seconds for file $1 to hold the text $3.
 wait_for() {
@@ -109,4 +94,4 @@ status=$?
 check "a command line past 32,767 characters is refused with its length" \
     "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
 
-[ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }
+verdict
