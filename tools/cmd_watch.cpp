@@ -60,9 +60,8 @@ int runWatch(Session& s, Args& a) {
             s.note("note: Wine reports changes in the watched folders themselves only, none below them");
         installCancelHandler();
         host::Object* array = s.vm.newLongArray(handles);
-        const double deadline = timeout > 0 ? static_cast<double>(GetTickCount64()) + timeout * 1000.0 : 0;
-        while (!cancelRequested() && (count == 0 || seen < count) &&
-               (deadline == 0 || static_cast<double>(GetTickCount64()) < deadline)) {
+        const ULONGLONG deadline = timeout > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeout) * 1000 : 0;
+        while (!cancelRequested() && (count == 0 || seen < count) && (deadline == 0 || GetTickCount64() < deadline)) {
             const jint result = (*wait)(array, false, kPollMillis);
             if (s.failed(folders.front())) {
                 code = kJavaException;
