@@ -87,7 +87,13 @@ start_piped code separate cmd /c "exit 7"
 finish 30
 check "the program's exit code passes through" "$([ "$status" = 7 ] && echo yes)" "status $status"
 
-# 5. A command line longer than Windows takes is named, not a silent 1.
+# 5. The program reads the caller's standard input (the JVM bridge's host
+#    ends when its input closes).
+read_back="$(echo hello | "$wine_run" cmd /c "set /p line=&call echo got %line%" 2>&1)"
+check "the program reads the caller's standard input" "$(echo "$read_back" | grep -q "got hello" && echo yes)" \
+    "$read_back"
+
+# 6. A command line longer than Windows takes is named, not a silent 1.
 long="$(head -c 33000 /dev/zero | tr '\0' x)"
 "$wine_run" "$tool" stat "$long" >/dev/null 2>"$scratch/long.err"
 status=$?
