@@ -45,15 +45,20 @@ int runCmp(Session& s, Args& a) {
     ProgressBar bar("comparing", size1, s.json ? Stream::Err : Stream::Out);
     long long questions = 0;
     bool cancelAnswered = false;
+    // The monitor is asked after each pass has compared its chunk. A file
+    // without a size (a device) is compared as far as it reads.
+    auto comparedBytes = [&] {
+        const uint64_t passes = static_cast<uint64_t>(questions) * kChunk;
+        return size1 > 0 ? std::min(passes, size1) : passes;
+    };
     host::Object* monitor = host::newProgressMonitor(s.vm, [&] {
         ++questions;
-        bar.update(std::min(static_cast<uint64_t>(questions) * kChunk, size1));
+        bar.update(comparedBytes());
         if (cancelRequested()) cancelAnswered = true;
         return cancelAnswered;
     });
     const bool same = (*compare)(s.string(file1), s.string(file2), monitor);
-    // The monitor is asked after each pass has compared its chunk.
-    const uint64_t compared = std::min(static_cast<uint64_t>(questions) * kChunk, size1);
+    const uint64_t compared = comparedBytes();
     bar.finish();
     if (s.vm.pendingException()) {
         const std::string message = s.vm.pendingMessage();
@@ -70,8 +75,8 @@ int runCmp(Session& s, Args& a) {
         if (sized) j.field("size1", static_cast<long long>(size1)).field("size2", static_cast<long long>(size2));
         s.out(j.endObject());
     } else if (cancelAnswered) {
-        s.out("cancelled with Ctrl-C after comparing " + sizeText(compared) + " of " + sizeText(size1) +
-              ": the same so far\n");
+        s.out("cancelled with Ctrl-C after comparing " + sizeText(compared) +
+              (size1 > 0 ? " of " + sizeText(size1) : std::string()) + ": the same so far\n");
     } else if (same) {
         s.out("same: " + utf8(baseName(file1)) + " and " + utf8(baseName(file2)) + ", both " + sizeText(size1) + "\n");
     } else if (sized && size1 != size2) {
