@@ -84,8 +84,8 @@ int runStat(Session& s, Args& a) {
 std::string extendedLimit(const std::wstring& folder, const std::wstring& search) {
     constexpr size_t kLongest = 259;
     if (search.size() > kLongest)
-        return format("extended listings take full paths of at most %zu characters; %s alone has %zu", kLongest,
-                      utf8(search).c_str(), search.size());
+        return format("extended listings take full paths of at most %zu characters; the pattern alone has %zu",
+                      kLongest, search.size());
     return format("an entry's full path is longer than %zu characters: the folder's takes %zu, which leaves %zu "
                   "for a name", kLongest, folder.size() + 1, kLongest - folder.size() - 1);
 }

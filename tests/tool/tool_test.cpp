@@ -323,6 +323,17 @@ TEST(Tool, ExtendedListingPastTheLimitSaysTheLimit) {
                                  "(an entry's full path is longer than 259 characters: the folder's takes 242, which "
                                  "leaves 17 for a name)"));
     EXPECT_EQ(runTool({L"ls", deep}).exitCode, 0) << "a plain listing has no such limit";
+
+    const std::wstring deeper = deep + L"\\" + std::wstring(20, L'f');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deeper).c_str(), nullptr));
+    const std::wstring inside = deeper + L"\\x";
+    CloseHandle(CreateFileW((L"\\\\?\\" + inside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    auto pattern = runTool({L"ls", deeper, L"--ex"});
+    EXPECT_EQ(pattern.exitCode, 3);
+    EXPECT_THAT(pattern.err, HasSubstr("(extended listings take full paths of at most 259 characters; the pattern "
+                                       "alone has 264)"));
+    DeleteFileW((L"\\\\?\\" + inside).c_str());
+    RemoveDirectoryW((L"\\\\?\\" + deeper).c_str());
     DeleteFileW((L"\\\\?\\" + entry).c_str());
     RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
 }
