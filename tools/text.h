@@ -2,6 +2,7 @@
 // the VM speak UTF-16.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>  // __MINGW_PRINTF_FORMAT: the printf flavour of the C library in use
 #include <string>
 
@@ -14,6 +15,10 @@ std::u16string utf16(const std::wstring& wide);
 
 // "1.5 MiB", "512 B"
 std::string humanBytes(double bytes);
+// A size as the text output shows it: "5 bytes", "1.5 MiB (1572864 bytes)".
+std::string sizeText(uint64_t bytes);
+// "1 entry", "3 entries"
+std::string counted(uint64_t n, const char* one, const char* many);
 // printf into a std::string
 #if defined(__MINGW_PRINTF_FORMAT)
 std::string format(const char* fmt, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
