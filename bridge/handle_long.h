@@ -9,13 +9,12 @@
 
 namespace vantrell {
 
-inline jlong handleToLong(const void* handle) {
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(handle));
-}
+inline jlong handleToLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<std::intptr_t>(handle)); }
 
 template <class T = void*>
 inline T longToHandle(jlong value) {
-    return reinterpret_cast<T>(static_cast<std::intptr_t>(value));  // NOLINT(performance-no-int-to-ptr): a handle in a long
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle carried in a long
+    return reinterpret_cast<T>(static_cast<std::intptr_t>(value));
 }
 
 }  // namespace vantrell
