@@ -7,7 +7,9 @@
 namespace vantrell {
 
 // A handle that is closed by Traits::close and has Traits::invalid() as
-// its empty value (null counts as empty too).
+// its empty value (null counts as empty too). Closing keeps the thread's
+// last error as it was, so a failure can be reported after the handle is
+// gone.
 template <class Traits>
 class UniqueHandleOf {
 public:
@@ -23,10 +25,14 @@ public:
         return *this;
     }
     void reset(H h = Traits::invalid()) {
-        if (valid()) Traits::close(h_);
+        if (valid()) {
+            const DWORD lastError = GetLastError();
+            Traits::close(h_);
+            SetLastError(lastError);
+        }
         h_ = h;
     }
-    H release() {
+    [[nodiscard]] H release() {
         H h = h_;
         h_ = Traits::invalid();
         return h;

@@ -76,7 +76,7 @@ jobject makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const E
         return nullptr;
     }
     const jint mode = fileModeFromAttributes(entry.attributes);
-    if (!extended) return env->NewObject(javaBindings.fileInfo.cls, javaBindings.fileInfo.method, name, mode, size,
+    if (!extended) return env->NewObject(javaBindings.fileInfo.cls.get(), javaBindings.fileInfo.method, name, mode, size,
                                          modified);
 
     const jlong accessed = (infoFlags & INFO_ACCESS_TIME) ? fileTimeToJavaTime(entry.lastAccessTime) : 0;
@@ -88,7 +88,7 @@ jobject makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const E
     LocalRef<jstring> owner(env, ownerString);
     LocalRef<jstring> group(env, groupString);
     if (!stringsMade) return nullptr;
-    return env->NewObject(javaBindings.fileInfoEx.cls, javaBindings.fileInfoEx.method, name, mode, size, modified,
+    return env->NewObject(javaBindings.fileInfoEx.cls.get(), javaBindings.fileInfoEx.method, name, mode, size, modified,
                           accessed, created, owner.get(), group.get());
 }
 

@@ -76,7 +76,7 @@ public:
 private:
     bool grow() {
         const jsize capacity = capacity_ > INT_MAX / 2 ? INT_MAX : capacity_ * 2;
-        jobjectArray larger = env_->NewObjectArray(capacity, javaBindings.fileInfo.cls, nullptr);
+        jobjectArray larger = env_->NewObjectArray(capacity, javaBindings.fileInfo.cls.get(), nullptr);
         if (larger) copyArrayElements(env_, larger, array_, count_);
         reset(larger);
         capacity_ = capacity;
@@ -157,17 +157,17 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
     UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &found));
     if (!find) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls, nullptr);
+        if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls.get(), nullptr);
         throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
         return nullptr;
     }
-    WorkingArray records(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls, nullptr));
+    WorkingArray records(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr));
     if (!records.get()) return nullptr;
 
     Listing listing{env, pattern, infoFlags, monitor, batchSize, records};
     if (!listEntries(listing, find.get(), found)) return nullptr;
 
-    LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls, nullptr));
+    LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls.get(), nullptr));
     if (!result || !copyArrayElements(env, result.get(), records.get(), records.count()) || env->ExceptionCheck())
         return nullptr;
     return result.release();

@@ -56,7 +56,7 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     LocalRef<jstring> accountName(
         env, env->NewString(reinterpret_cast<const jchar*>(name.get()), static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;
-    return env->NewObject(javaBindings.principal.cls, javaBindings.principal.method, sidArg, accountName.get());
+    return env->NewObject(javaBindings.principal.cls.get(), javaBindings.principal.method, sidArg, accountName.get());
 }
 
 }  // namespace
