@@ -38,12 +38,4 @@ bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMess
     return false;
 }
 
-bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersClass, const char* noCharactersMessage) {
-    if (path.status() == JavaPath::Status::NoCharacters) {
-        if (noCharactersClass) throwJava(env, noCharactersClass, noCharactersMessage);
-        return false;
-    }
-    return requirePath(env, path);
-}
-
 }  // namespace vantrell

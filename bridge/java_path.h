@@ -40,7 +40,5 @@ private:
 // IllegalArgumentException with `noCharactersMessage` (null: the VM's own
 // error is left alone).
 bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr);
-// The same with the class of the no-characters exception named.
-bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersClass, const char* noCharactersMessage);
 
 }  // namespace vantrell
