@@ -96,11 +96,8 @@ jlong* holdLongs(ThreadEnv* t, Object* a, HeldKind kind, jboolean* isCopy) {
     h.kind = kind;
     h.obj = a;
     h.longs = a->longs;
+    guardBuffer(h, h.longs);  // also a distinct pointer for an empty array
     jlong* p = h.longs.data();
-    if (!p) {
-        h.longs.reserve(1);  // a distinct pointer for an empty array too
-        p = h.longs.data();
-    }
     t->vm->hold(*t, p, std::move(h));
     if (isCopy) *isCopy = JNI_TRUE;
     return p;
@@ -117,7 +114,7 @@ void releaseLongs(JNIEnv* env, Fn f, jarray array, void* elems, jint mode, HeldK
         report(t, f, "unknown release mode " + std::to_string(mode));
         return;
     }
-    if (mode != JNI_ABORT) h->obj->longs = h->longs;
+    if (mode != JNI_ABORT) h->obj->longs.assign(h->longs.begin(), h->longs.begin() + std::ptrdiff_t(h->size));
     if (mode != JNI_COMMIT) t->vm->release(*t, elems);
 }
 

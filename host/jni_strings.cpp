@@ -59,6 +59,7 @@ const jchar* holdChars(ThreadEnv* t, Object* s, HeldKind kind, jboolean* isCopy)
     h.obj = s;
     h.chars.assign(s->chars.begin(), s->chars.end());
     h.chars.push_back(t->vm->zeroTerminated ? 0 : kNotATerminator);
+    guardBuffer(h, h.chars);
     const jchar* p = h.chars.data();
     t->vm->hold(*t, p, std::move(h));
     if (isCopy) *isCopy = JNI_TRUE;
@@ -147,6 +148,7 @@ const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy
     h.obj = s;
     std::string utf = encodeModifiedUtf8(s->chars.data(), s->chars.size());
     h.utf.assign(utf.c_str(), utf.c_str() + utf.size() + 1);
+    guardBuffer(h, h.utf);
     const char* p = h.utf.data();
     t->vm->hold(*t, p, std::move(h));
     if (isCopy) *isCopy = JNI_TRUE;

@@ -54,14 +54,29 @@ struct RefSlot {
 
 enum class HeldKind { StringChars, StringUtfChars, StringCritical, LongElements, ArrayCritical };
 
+// A buffer handed out: the first `size` units of one of the vectors, which
+// go on with kGuardUnits units of guardValue. As in a real VM's checked
+// mode, a release of a buffer written past its end is reported.
 struct Held {
     HeldKind kind;
     Object* obj = nullptr;
     Frame* frame = nullptr;
+    size_t size = 0;
     std::vector<jchar> chars;
     std::vector<char> utf;  // zero-terminated
     std::vector<jlong> longs;
 };
+
+constexpr size_t kGuardUnits = 4;
+template <class T>
+constexpr T guardValue() { return static_cast<T>(0xababababababababULL); }
+// Sets h.size and puts the guard after the vector's units.
+template <class T>
+void guardBuffer(Held& h, std::vector<T>& buffer) {
+    h.size = buffer.size();
+    buffer.insert(buffer.end(), kGuardUnits, guardValue<T>());
+}
+bool guardIntact(const Held& h);
 
 struct ThreadEnv : JNIEnv_ {
     Vm::Impl* vm = nullptr;
