@@ -73,6 +73,7 @@ ShellMenu::~ShellMenu() {
         removeMenuRouting(ownerWindow_, prevWndProc_);
         prevWndProc_ = nullptr;
     }
+    // In the fields' declared order, the context menu last.
     parentFolder_.reset();
     childIds_.reset();
     menu_.reset();
