@@ -48,10 +48,6 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass elementClass,
     }
     Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, Fn::NewObjectArray)) return nullptr;
-    if (faultFires(t, vm.newObjectArrayFault, vm.vm.faults.newObjectArrayFailAt)) {
-        raiseInjectedOutOfMemory(t, Fn::NewObjectArray);
-        return nullptr;
-    }
     Object* a = vm.vm.newObjectArray(cls, {});
     a->elements.assign(size_t(len), init);
     return static_cast<jobjectArray>(newLocal(t, a, Fn::NewObjectArray));
@@ -123,10 +119,6 @@ jlong* JNICALL GetLongArrayElements(JNIEnv* env, jlongArray array, jboolean* isC
     if (!t) return nullptr;
     Object* a = longArray(t, array, Fn::GetLongArrayElements);
     if (!a || generalFaultFires(t, Fn::GetLongArrayElements)) return nullptr;
-    if (t->vm->vm.faults.getLongArrayElementsFails) {
-        raiseInjectedOutOfMemory(t, Fn::GetLongArrayElements);
-        return nullptr;
-    }
     return holdLongs(t, a, HeldKind::LongElements, isCopy);
 }
 

@@ -100,11 +100,11 @@ struct ThreadEnv : JNIEnv_ {
     Frame& top() { return *frames[depth - 1]; }
 };
 
-// See Faults in vm.h for how the "fail at N" faults count.
+// See Faults in vm.h for how Faults::failCallAt counts.
 struct FaultCounter {
     int armedAt = 0;
     int calls = 0;
-    bool fires(int& field);
+    bool fires(int& field, bool repeats);
 };
 
 // Objects live until the VM ends, so they are carved from chunks instead of
@@ -148,7 +148,7 @@ struct Vm::Impl {
     std::vector<std::string> violations;
     std::array<std::atomic<uint64_t>, kSlotCount> calls{};
     bool zeroTerminated = false;
-    FaultCounter getStringCharsFault, newObjectFault, newObjectArrayFault, newStringFault, generalFault;
+    FaultCounter generalFault;
     std::atomic<uint64_t> fallibleCalls{0};
     std::atomic<int> faultedSlot{-1};  // Fn of the last general fault that fired
 
@@ -185,11 +185,6 @@ struct Vm::Impl {
     Object* newThrowable(const std::string& className, const std::string& utf8Message, bool hasMessage);
     void raise(ThreadEnv& t, const std::string& className, const std::string& utf8Message);
 };
-
-// Splits "(ILjava/lang/String;)V" into parameter and result descriptors;
-// false when it is not a method signature.
-bool parseSignature(const std::string& signature, std::vector<std::string>& parameters,
-                    std::string& result);
 
 void installJniTable(Vm::Impl& vm);
 // java/lang/Object, String, Class and the throwables of the JDK that the VM
