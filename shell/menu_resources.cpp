@@ -15,6 +15,7 @@ LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
 }
 
 bool ItemIdCopies::append(LPCITEMIDLIST child) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds item identifier pointers
     void* grown = std::realloc(items_, (static_cast<std::size_t>(count_) + 1) * sizeof *items_);
     if (!grown) return false;
     items_ = static_cast<LPITEMIDLIST*>(grown);
