@@ -1,0 +1,90 @@
+package com.vantrell.bench;
+
+import java.util.Locale;
+
+/**
+ * One result: the library's figure beside one Java way's, in one unit, with their ratio (library /
+ * Java), the target when there is one, and the Java heap bytes each allocated per unit when measured.
+ */
+final class Row {
+    final String measurement;
+    final String javaWay;
+    final String unit;
+    final double library;
+    final double java;
+    final String target;
+    final double libraryAllocated;
+    final double javaAllocated;
+    final String notes;
+
+    Row(String measurement, String javaWay, String unit, double library, double java, String target,
+        double libraryAllocated, double javaAllocated, String notes) {
+        this.measurement = measurement;
+        this.javaWay = javaWay;
+        this.unit = unit;
+        this.library = library;
+        this.java = java;
+        this.target = target;
+        this.libraryAllocated = libraryAllocated;
+        this.javaAllocated = javaAllocated;
+        this.notes = notes;
+    }
+
+    double ratio() {
+        return java > 0 ? library / java : Double.NaN;
+    }
+
+    /** "met", "missed" or "" when the row has no target ("<= x" on the ratio). */
+    String verdict() {
+        if (target.isEmpty()) {
+            return "";
+        }
+        double limit = Double.parseDouble(target.replace("<=", "").trim());
+        return ratio() <= limit ? "met" : "missed";
+    }
+
+    String json(String arch, String jvm) {
+        return "{\"bench\":\"java\",\"arch\":" + quote(arch) + ",\"jvm\":" + quote(jvm)
+            + ",\"measurement\":" + quote(measurement) + ",\"java_way\":" + quote(javaWay)
+            + ",\"unit\":" + quote(unit) + ",\"library\":" + number(library) + ",\"java\":" + number(java)
+            + ",\"ratio\":" + number(ratio()) + ",\"target\":" + quote(target) + ",\"verdict\":" + quote(verdict())
+            + ",\"library_alloc_bytes\":" + number(libraryAllocated) + ",\"java_alloc_bytes\":"
+            + number(javaAllocated) + ",\"notes\":" + quote(notes) + "}";
+    }
+
+    String tableLine() {
+        String alloc = libraryAllocated >= 0 ? String.format(Locale.ROOT, "%.0f / %.0f", libraryAllocated,
+                                                             javaAllocated) : "-";
+        String goal = target.isEmpty() ? "" : target + " " + verdict();
+        return String.format(Locale.ROOT, "| %s | %s | %s | %s | %.2f | %s | %s | %s |", measurement, javaWay,
+                             figure(library), figure(java), ratio(), goal, alloc, notes);
+    }
+
+    static String tableHeader() {
+        return "| Measurement | Java way | vantrell.dll | Java way's time | Ratio | Target | Heap bytes allocated,"
+            + " library / Java | Notes |\n|---|---|---|---|---|---|---|---|";
+    }
+
+    private String figure(double value) {
+        return String.format(Locale.ROOT, value >= 100 ? "%.0f %s" : value >= 10 ? "%.1f %s" : "%.2f %s", value,
+                             unit);
+    }
+
+    private static String number(double value) {
+        return Double.isNaN(value) || value < 0 ? "null" : String.format(Locale.ROOT, "%.6g", value);
+    }
+
+    private static String quote(String text) {
+        StringBuilder out = new StringBuilder("\"");
+        for (char c : text.toCharArray()) {
+            if (c == '"' || c == '\\') {
+                out.append('\\').append(c);
+            } else if (c < 0x20) {
+                out.append(String.format(Locale.ROOT, "\\u%04x", (int) c));
+            } else {
+                out.append(c);
+            }
+        }
+        return out.append('"').toString();
+    }
+}
