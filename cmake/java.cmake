@@ -15,3 +15,9 @@ if(NOT EXISTS ${VANTRELL_JUNIT_LAUNCHER})
 endif()
 # runs JUnit on a JVM with -Xcheck:jni; fails on any JNI check warning
 set(VANTRELL_RUN_JUNIT ${CMAKE_SOURCE_DIR}/java/run-suite.sh ${VANTRELL_JAVA} ${VANTRELL_JUNIT_LAUNCHER})
+# The Windows x64 Java runtime that scripts/setup.sh installs (Temurin 17.0.9
+# for win_amd64) and that runs the suite under the 64-bit build's Wine: its
+# java.exe is ${VANTRELL_WINDOWS_JAVA_X64}/bin/java.exe.
+set(VANTRELL_WINDOWS_JAVA_X64 ${CMAKE_SOURCE_DIR}/build/windows-java/x64 CACHE PATH
+    "Windows x64 Java runtime (scripts/setup.sh installs it)")
+set(VANTRELL_WINDOWS_JAVA_X64_EXE ${VANTRELL_WINDOWS_JAVA_X64}/bin/java.exe)
