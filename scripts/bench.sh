@@ -1,12 +1,14 @@
 #!/bin/sh
 # Sets the machine up, builds, and runs every benchmark under Wine; prints
 # one table of ratios (library against the plain system loop, medians of
-# RUNS runs, default 5) with the machine it ran on.
+# RUNS runs, default 5) with the machine it ran on, then the table of the
+# Java benchmark (the natives against the Java platform in a Windows JVM,
+# scripts/bench-java.sh).
 #   scripts/bench.sh [RUNS]
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
-"$root/scripts/build.sh" linux win32 >/dev/null
+"$root/scripts/build.sh" linux win32 win64 >/dev/null
 cd "$root"
 bin=build/win32/bin
 run() { build/win32/wine-run "$@"; }
@@ -62,4 +64,6 @@ if [ -n "$transfer_log" ]; then
     printf '%s\n' "$transfer_log"
 fi
 build/win32/wine-run --stop
+echo
+"$root/scripts/bench-java.sh" "$runs" "$entries_dir" || status=1
 exit $status

@@ -15,12 +15,12 @@ import java.util.Locale;
  * JSON object per row as it is measured, then (with --table) the rows as a table.
  *
  * <pre>
- * Bench --data FOLDER [--elsewhere FOLDER] [--runs N] [--arch NAME] [--table] [--only GROUP,...]
+ * Bench --data FOLDER [--elsewhere FOLDER] [--runs N] [--arch NAME] [--table] [--quick] [--only GROUP,...]
  * </pre>
  * FOLDER holds 1000, 10000 and 100000 (folders of exactly that many files; the ones that are
  * missing are skipped), and big-1.bin and big-2.bin (two equal files) for the comparison, the copy
  * and the move; --elsewhere is a folder on another volume for the move. Groups: listing, query,
- * update, transfer.
+ * update, transfer. --quick warms up and samples for a tenth of the time (a check that it runs).
  */
 public final class Bench {
     private Bench() {
@@ -32,6 +32,7 @@ public final class Bench {
         int runs = 5;
         String arch = System.getProperty("os.arch");
         boolean table = false;
+        boolean quick = false;
         List<String> groups = Arrays.asList("listing", "query", "update", "transfer");
         for (int i = 0; i < args.length; ++i) {
             switch (args[i]) {
@@ -40,6 +41,7 @@ public final class Bench {
                 case "--runs": runs = Integer.parseInt(args[++i]); break;
                 case "--arch": arch = args[++i]; break;
                 case "--table": table = true; break;
+                case "--quick": quick = true; break;
                 case "--only": groups = Arrays.asList(args[++i].split(",")); break;
                 default: throw new IllegalArgumentException("unknown argument " + args[i]);
             }
@@ -50,7 +52,7 @@ public final class Bench {
         BaseFileSystem.nInitStatic();
         String jvm = System.getProperty("java.vm.name") + " " + System.getProperty("java.runtime.version");
         List<Row> rows = new ArrayList<>();
-        Sampler sampler = new Sampler(runs);
+        Sampler sampler = new Sampler(runs, quick);
         int printed = 0;
 
         if (groups.contains("listing")) {

@@ -32,11 +32,17 @@ final class Listings {
     /** Plain listings of each folder (which holds `entries` files), then the cost per entry. */
     void plain(Path folder, int entries) throws Exception {
         String what = String.format("listing plain, %,d entries", entries);
-        Sampler.Figures[] f = measure(entries, library(folder, 0, entries), walk(folder, false, entries),
-                                      dosStream(folder, false, false, entries), listFiles(folder, entries));
+        // File.listFiles asks the system four times per entry: measured on the smaller folders only.
+        boolean files = entries <= 10000;
+        Sampler.Figures[] f = files
+            ? measure(entries, library(folder, 0, entries), walk(folder, false, entries), dosStream(folder, false, false, entries),
+                      listFiles(folder, entries))
+            : measure(entries, library(folder, 0, entries), walk(folder, false, entries), dosStream(folder, false, false, entries));
         add(what, "Files.walkFileTree, depth 1 (attributes cached from the find data)", f[0], f[1], "<= 0.85", "");
         add(what, "Files.newDirectoryStream + readAttributes(DosFileAttributes)", f[0], f[2], "<= 0.35", "");
-        add(what, "File.listFiles + length/lastModified/isDirectory/isHidden", f[0], f[3], "", "");
+        if (files) {
+            add(what, "File.listFiles + length/lastModified/isDirectory/isHidden", f[0], f[3], "", "");
+        }
     }
 
     /** Access and creation times (InfoFlags 0x18). */
@@ -58,8 +64,7 @@ final class Listings {
     }
 
     private Sampler.Figures[] measure(int entries, Sampler.Work... ways) throws Exception {
-        int repeats = Math.max(1, 20000 / entries);
-        return sampler.measure(Math.max(3, 100000 / entries), repeats, entries, ways);
+        return sampler.measure(3, entries, ways);
     }
 
     private void add(String what, String way, Sampler.Figures library, Sampler.Figures java, String target,

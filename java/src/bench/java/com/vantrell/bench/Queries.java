@@ -12,7 +12,7 @@ import java.util.List;
 
 /** One file's record, and its times and attributes set: the natives against the platform's calls. */
 final class Queries {
-    private static final int CALLS = 2000;
+    private static final int WARM_UP_CALLS = 2000;
 
     private final Sampler sampler;
     private final List<Row> rows;
@@ -34,7 +34,7 @@ final class Queries {
             return a.size() + a.lastModifiedTime().toMillis() + (a.isDirectory() ? 1 : 0) + (a.isHidden() ? 2 : 0)
                 + (a.isReadOnly() ? 4 : 0) + (a.isSystem() ? 8 : 0) + (a.isArchive() ? 16 : 0);
         };
-        Sampler.Figures[] f = sampler.measure(CALLS, CALLS, 1, library, java);
+        Sampler.Figures[] f = sampler.measure(WARM_UP_CALLS, 1, library, java);
         add("single query, flags 0", "Files.readAttributes(DosFileAttributes)", f, "<= 0.95", "");
 
         Sampler.Work libraryEx = () -> {
@@ -47,7 +47,7 @@ final class Queries {
             return a.size() + a.lastModifiedTime().toMillis() + a.lastAccessTime().toMillis()
                 + a.creationTime().toMillis() + (a.isHidden() ? 2 : 0) + Files.getOwner(file).getName().length();
         };
-        f = sampler.measure(CALLS / 10, CALLS / 10, 1, libraryEx, javaEx);
+        f = sampler.measure(WARM_UP_CALLS / 10, 1, libraryEx, javaEx);
         add("single query, flags 0x78", "Files.readAttributes(DosFileAttributes) + Files.getOwner", f, "",
             "getOwner also looks the account name up; the platform has no group");
     }
@@ -63,7 +63,7 @@ final class Queries {
             Files.setLastModifiedTime(file, FileTime.fromMillis(time[0] += 1000));
             return 1;
         };
-        Sampler.Figures[] f = sampler.measure(CALLS, CALLS, 1, library, java);
+        Sampler.Figures[] f = sampler.measure(WARM_UP_CALLS, 1, library, java);
         add("setting the modification time", "Files.setLastModifiedTime", f, "", "");
 
         DosFileAttributeView view = Files.getFileAttributeView(file, DosFileAttributeView.class);
@@ -80,7 +80,7 @@ final class Queries {
             view.setHidden(hidden[0]);
             return 1;
         };
-        f = sampler.measure(CALLS, CALLS, 1, libraryAttributes, javaAttributes);
+        f = sampler.measure(WARM_UP_CALLS, 1, libraryAttributes, javaAttributes);
         add("setting the hidden attribute (on and off in turn)", "DosFileAttributeView.setHidden", f, "", "");
     }
 

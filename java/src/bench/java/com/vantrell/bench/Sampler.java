@@ -29,22 +29,36 @@ final class Sampler {
         (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
 
     private final int runs;
+    private final long warmUpNanos;
+    private final long sampleNanos;
     /** Keeps the JIT from dropping work whose results nobody reads. */
     static long sink;
 
-    Sampler(int runs) {
+    /** `quick`: a tenth of the warm-up and sample time, for a check that the benchmark runs. */
+    Sampler(int runs, boolean quick) {
         this.runs = runs;
+        this.warmUpNanos = quick ? 100_000_000L : 1_000_000_000L;
+        this.sampleNanos = quick ? 25_000_000L : 250_000_000L;
     }
 
     /**
-     * Runs each way `warmups` times, then `runs` times `repeats` calls of each in turn; `units` is
-     * the work one call does (entries listed, 1 for a call).
+     * Warms each way up (at least `minWarmups` calls and about a second), then takes `runs`
+     * samples of each way in turn, each sample as many calls as fill about a quarter of a second;
+     * `units` is the work one call does (entries listed, 1 for one call).
      */
-    Figures[] measure(int warmups, int repeats, double units, Work... ways) throws Exception {
-        for (int i = 0; i < warmups; ++i) {
-            for (Work way : ways) {
-                sink += way.run();
+    Figures[] measure(int minWarmups, double units, Work... ways) throws Exception {
+        int[] repeats = new int[ways.length];
+        for (int w = 0; w < ways.length; ++w) {
+            long start = System.nanoTime();
+            int calls = 0;
+            long last = 0;
+            while (calls < minWarmups || System.nanoTime() - start < warmUpNanos) {
+                long before = System.nanoTime();
+                sink += ways[w].run();
+                last = System.nanoTime() - before;
+                ++calls;
             }
+            repeats[w] = (int) Math.max(1, Math.min(100000, sampleNanos / Math.max(last, 1)));
         }
         double[][] seconds = new double[ways.length][runs];
         double[][] allocated = new double[ways.length][runs];
@@ -53,13 +67,13 @@ final class Sampler {
             for (int w = 0; w < ways.length; ++w) {
                 long bytes = THREADS.getThreadAllocatedBytes(thread);
                 long start = System.nanoTime();
-                for (int i = 0; i < repeats; ++i) {
+                for (int i = 0; i < repeats[w]; ++i) {
                     sink += ways[w].run();
                 }
                 long elapsed = System.nanoTime() - start;
                 bytes = THREADS.getThreadAllocatedBytes(thread) - bytes;
-                seconds[w][run] = elapsed / 1e9 / repeats / units;
-                allocated[w][run] = (double) bytes / repeats / units;
+                seconds[w][run] = elapsed / 1e9 / repeats[w] / units;
+                allocated[w][run] = (double) bytes / repeats[w] / units;
             }
         }
         Figures[] figures = new Figures[ways.length];

@@ -42,7 +42,7 @@ final class Transfers {
             }
             return 1;
         };
-        Sampler.Figures[] f = sampler.measure(1, 1, 1, library, mismatch, channels);
+        Sampler.Figures[] f = sampler.measure(1, 1, library, mismatch, channels);
         String what = String.format("comparison of two equal %.0f MiB files", mib);
         add(what, "Files.mismatch", f[0], f[1], "<= 1.0", "the library with a monitor, asked once per 64 KiB");
         add(what, "FileChannel loop, 64 KiB direct buffers", f[0], f[2], "", "");
@@ -57,7 +57,7 @@ final class Transfers {
             Files.copy(source, destination, StandardCopyOption.REPLACE_EXISTING);
             return 1;
         };
-        Sampler.Figures[] f = sampler.measure(1, 1, 1, library, java);
+        Sampler.Figures[] f = sampler.measure(1, 1, library, java);
         add(String.format("copy of %.0f MiB", mib), "Files.copy(REPLACE_EXISTING)", f[0], f[1], "<= 1.0",
             "the library with a monitor");
         Files.deleteIfExists(destination);
@@ -84,7 +84,7 @@ final class Transfers {
             Files.move(elsewhere, source);
             return 1;
         };
-        Sampler.Figures[] f = sampler.measure(1, 1, 1, library, java, back);
+        Sampler.Figures[] f = sampler.measure(1, 1, library, java, back);
         double half = f[2].seconds / 2;
         add(String.format("move of %.0f MiB onto another volume", mib), "Files.move",
             new Sampler.Figures(f[0].seconds - half, f[0].allocatedBytes),
