@@ -14,3 +14,11 @@ add_custom_command(OUTPUT ${bench_jar}
     COMMENT "jar vantrell-bench.jar"
     VERBATIM)
 add_custom_target(vantrell_java_bench ALL DEPENDS ${bench_jar})
+# A check that it starts in the Windows JVM and prints its rows (a few seconds).
+if(EXISTS ${VANTRELL_WINDOWS_JAVA_X64_EXE})
+    add_test(NAME java.BenchSmoke.x64
+        COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/bench-smoke.sh ${VANTRELL_BUILDS_DIR}/win64/wine-run
+                ${VANTRELL_WINDOWS_JAVA_X64_EXE} ${bench_jar} ${VANTRELL_BUILDS_DIR}/win64/bin
+                ${CMAKE_CURRENT_BINARY_DIR}/bench-smoke-x64)
+    set_tests_properties(java.BenchSmoke.x64 PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+endif()

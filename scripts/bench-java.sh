@@ -8,7 +8,7 @@
 # LISTING-ROOT (a Linux folder) holds 1000, 10000 and 100000: folders of that
 # many empty files; default: the folders the C++ benchmarks list.
 # Prints the table; the rows, one JSON object each, are kept in
-# build/win64/bench/java-x64.jsonl.
+# build/java-bench/java-x64.jsonl.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
@@ -27,7 +27,7 @@ windows() { printf 'Z:%s' "$(realpath "$1")" | tr / '\\'; }
 # Two equal files for the comparison, the copy and the move, made from the
 # Linux side; the move's destination is drive V:, a folder on /dev/shm
 # (another Linux filesystem, so the move crosses volumes).
-data="$build/bench/java-data"
+data=build/java-bench
 mkdir -p "$data"
 if [ "$(stat -c %s "$data/big-1.bin" 2>/dev/null)" != 268435456 ] || ! cmp -s "$data/big-1.bin" "$data/big-2.bin"; then
     head -c 268435456 /dev/urandom >"$data/big-1.bin"
@@ -48,28 +48,54 @@ echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*:
 echo "JVM: $jvm_version"
 echo
 status=0
+# Each floor row's plain system loop (its fourth column) goes to the Java
+# benchmark as --floor KEY=VALUE, beside the rows it is the floor of.
+floors=""
+keep_floor() {
+    value="$(printf '%s\n' "$2" | awk -F'|' '{print $4}' | awk '{print $1}')"
+    if [ -n "$value" ]; then floors="$floors --floor $1=$value"; fi
+}
+listing() {
+    out="$(run "$build/bin/vantrell_bench_listing.exe" "$(windows "$data/$1")" "$1" "$runs" "$2")" || status=1
+    printf '%s\n' "$out"
+}
 echo "Floor, the C++ benchmarks' system loops on the same folders (x64, stand-in VM):"
 echo
 echo "| Measurement | vantrell.dll (stand-in VM) | Plain system loop | Ratio | Target | Notes |"
 echo "|---|---|---|---|---|---|"
 for n in 1000 10000 100000; do
-    [ -d "$data/$n" ] && { run "$build/bin/vantrell_bench_listing.exe" "$(windows "$data/$n")" $n "$runs" 0 || status=1; }
+    [ -d "$data/$n" ] || continue
+    listing $n 0
+    keep_floor listing-$n "$(printf '%s\n' "$out" | grep "listing plain, $n entries |")"
 done
-[ -d "$data/10000" ] && { run "$build/bin/vantrell_bench_listing.exe" "$(windows "$data/10000")" 10000 "$runs" 0x78 || status=1; }
-run "$build/bin/vantrell_bench_query.exe" 20000 "$runs" || status=1
+if [ -d "$data/10000" ]; then
+    listing 10000 0x78
+    keep_floor listing-0x78-10000 "$(printf '%s\n' "$out" | grep 'against find + open')"
+fi
+out="$(run "$build/bin/vantrell_bench_query.exe" 20000 "$runs")" || status=1
+printf '%s\n' "$out"
+keep_floor query-0 "$(printf '%s\n' "$out" | grep 'flags 0 |')"
+# The comparison's floor: fread and memcmp of two equal 256 MiB files in 64 KiB
+# chunks (the transfer benchmark's own files, on the same filesystem).
+out="$(run "$build/bin/vantrell_bench_transfer.exe" 256 16 "$runs")" || status=1
+mibps="$(printf '%s\n' "$out" | grep 'plain fread+memcmp' | awk '{print $(NF-1)}')"
+if [ -n "$mibps" ]; then floors="$floors --floor compare=$(awk -v r="$mibps" 'BEGIN {printf "%.4f", 256 / r}')"; fi
+printf '%s\n' "$out" | grep 'plain fread+memcmp' | sed 's/^ */comparison floor, 256 MiB: /'
 echo
 
-log="$build/bench/java-x64.log"
-rows="$build/bench/java-x64.jsonl"
+log="$data/java-x64.log"
+rows="$data/java-x64.jsonl"
+# shellcheck disable=SC2086 # one word per floor option
 if run "$java_exe" -Djava.library.path="$(windows "$build/bin")" -jar "$(windows "$jar")" \
-        --data "$(windows "$data")" --elsewhere 'V:\vantrell-bench' --runs "$runs" --arch x64 --table \
-        >"$log" 2>"$log.err"; then
+        --data "$(windows "$data")" --elsewhere 'V:\vantrell-bench' --runs "$runs" --arch x64 --table $floors \
+        >"$log.crlf" 2>"$log.err"; then
+    tr -d '\r' <"$log.crlf" >"$log"
     grep '^{' "$log" >"$rows"
     sed -n '/^$/,$p' "$log" | sed 1d
 else
     status=1
     echo "bench-java: the Java benchmark failed:" >&2
-    cat "$log" "$log.err" >&2
+    cat "$log.crlf" "$log.err" >&2
 fi
 rm -f "$data/scratch/copy.bin" "$data/scratch/moved.bin"
 exit $status

@@ -16,11 +16,13 @@ import java.util.Locale;
  *
  * <pre>
  * Bench --data FOLDER [--elsewhere FOLDER] [--runs N] [--arch NAME] [--table] [--quick] [--only GROUP,...]
+ *       [--floor KEY=VALUE]...
  * </pre>
  * FOLDER holds 1000, 10000 and 100000 (folders of exactly that many files; the ones that are
  * missing are skipped), and big-1.bin and big-2.bin (two equal files) for the comparison, the copy
  * and the move; --elsewhere is a folder on another volume for the move. Groups: listing, query,
- * update, transfer. --quick warms up and samples for a tenth of the time (a check that it runs).
+ * update, transfer. Floors (Floors): listing-ENTRIES, listing-0x78-ENTRIES (us/entry), query-0 (us),
+ * compare (s). --quick warms up and samples for a tenth of the time (a check that it runs).
  */
 public final class Bench {
     private Bench() {
@@ -33,6 +35,7 @@ public final class Bench {
         String arch = System.getProperty("os.arch");
         boolean table = false;
         boolean quick = false;
+        Floors floors = new Floors();
         List<String> groups = Arrays.asList("listing", "query", "update", "transfer");
         for (int i = 0; i < args.length; ++i) {
             switch (args[i]) {
@@ -42,6 +45,7 @@ public final class Bench {
                 case "--arch": arch = args[++i]; break;
                 case "--table": table = true; break;
                 case "--quick": quick = true; break;
+                case "--floor": floors.put(args[++i]); break;
                 case "--only": groups = Arrays.asList(args[++i].split(",")); break;
                 default: throw new IllegalArgumentException("unknown argument " + args[i]);
             }
@@ -56,7 +60,7 @@ public final class Bench {
         int printed = 0;
 
         if (groups.contains("listing")) {
-            Listings listings = new Listings(sampler, rows);
+            Listings listings = new Listings(sampler, rows, floors);
             for (int entries : new int[] {1000, 10000, 100000}) {
                 Path folder = data.resolve(Integer.toString(entries));
                 if (Files.isDirectory(folder)) {
@@ -79,7 +83,7 @@ public final class Bench {
         if (groups.contains("query") || groups.contains("update")) {
             Path file = scratch.resolve("queried.txt");
             Files.write(file, "12345".getBytes("US-ASCII"));
-            Queries queries = new Queries(sampler, rows);
+            Queries queries = new Queries(sampler, rows, floors);
             if (groups.contains("query")) {
                 queries.query(file);
             }
@@ -92,7 +96,7 @@ public final class Bench {
         Path big1 = data.resolve("big-1.bin");
         Path big2 = data.resolve("big-2.bin");
         if (groups.contains("transfer") && Files.isRegularFile(big1) && Files.isRegularFile(big2)) {
-            Transfers transfers = new Transfers(sampler, rows);
+            Transfers transfers = new Transfers(sampler, rows, floors);
             transfers.compare(big1, big2);
             printed = print(rows, printed, arch, jvm);
             transfers.copy(big1, scratch.resolve("copy.bin"));
@@ -145,7 +149,7 @@ public final class Bench {
         }
         rows.add(new Row("cost per entry of the plain listing, 100,000 against 1,000 entries",
                          "vantrell.dll at 1,000 entries", "us/entry", large.library, small.library, "<= 1.1",
-                         -1, -1, String.format(Locale.ROOT, "Files.walkFileTree: %.2f against %.2f us/entry",
+                         -1, -1, -1, String.format(Locale.ROOT, "Files.walkFileTree: %.2f against %.2f us/entry",
                                                large.java, small.java)));
     }
 }

@@ -23,35 +23,39 @@ import java.util.List;
 final class Listings {
     private final Sampler sampler;
     private final List<Row> rows;
+    private final Floors floors;
 
-    Listings(Sampler sampler, List<Row> rows) {
+    Listings(Sampler sampler, List<Row> rows, Floors floors) {
         this.sampler = sampler;
         this.rows = rows;
+        this.floors = floors;
     }
 
     /** Plain listings of each folder (which holds `entries` files), then the cost per entry. */
     void plain(Path folder, int entries) throws Exception {
         String what = String.format("listing plain, %,d entries", entries);
+        String find = "listing-" + entries;
         // File.listFiles asks the system four times per entry: measured on the smaller folders only.
         boolean files = entries <= 10000;
         Sampler.Figures[] f = files
             ? measure(entries, library(folder, 0, entries), walk(folder, false, entries), dosStream(folder, false, false, entries),
                       listFiles(folder, entries))
             : measure(entries, library(folder, 0, entries), walk(folder, false, entries), dosStream(folder, false, false, entries));
-        add(what, "Files.walkFileTree, depth 1 (attributes cached from the find data)", f[0], f[1], "<= 0.85", "");
-        add(what, "Files.newDirectoryStream + readAttributes(DosFileAttributes)", f[0], f[2], "<= 0.35", "");
+        add(what, find, "Files.walkFileTree, depth 1 (attributes cached from the find data)", f[0], f[1], "<= 0.85", "");
+        add(what, find, "Files.newDirectoryStream + readAttributes(DosFileAttributes)", f[0], f[2], "<= 0.35", "");
         if (files) {
-            add(what, "File.listFiles + length/lastModified/isDirectory/isHidden", f[0], f[3], "", "");
+            add(what, find, "File.listFiles + length/lastModified/isDirectory/isHidden", f[0], f[3], "", "");
         }
     }
 
     /** Access and creation times (InfoFlags 0x18). */
     void times(Path folder, int entries) throws Exception {
         String what = String.format("listing with access and creation times (0x18), %,d entries", entries);
+        String find = "listing-" + entries;
         Sampler.Figures[] f = measure(entries, library(folder, 0x18, entries), dosStream(folder, true, false, entries),
                                       walk(folder, true, entries));
-        add(what, "Files.newDirectoryStream + readAttributes(DosFileAttributes)", f[0], f[1], "<= 0.35", "");
-        add(what, "Files.walkFileTree, depth 1 (attributes cached from the find data)", f[0], f[2], "",
+        add(what, find, "Files.newDirectoryStream + readAttributes(DosFileAttributes)", f[0], f[1], "<= 0.35", "");
+        add(what, find, "Files.walkFileTree, depth 1 (attributes cached from the find data)", f[0], f[2], "",
             "the walk's cached attributes carry both times");
     }
 
@@ -59,7 +63,7 @@ final class Listings {
     void owners(Path folder, int entries) throws Exception {
         String what = String.format("listing with owner and group (0x78), %,d entries", entries);
         Sampler.Figures[] f = measure(entries, library(folder, 0x78, entries), dosStream(folder, true, true, entries));
-        add(what, "Files.newDirectoryStream + readAttributes(DosFileAttributes) + Files.getOwner", f[0], f[1],
+        add(what, "listing-0x78-" + entries, "Files.newDirectoryStream + readAttributes(DosFileAttributes) + Files.getOwner", f[0], f[1],
             "<= 0.35", "getOwner also looks the account name up");
     }
 
@@ -67,9 +71,10 @@ final class Listings {
         return sampler.measure(3, entries, ways);
     }
 
-    private void add(String what, String way, Sampler.Figures library, Sampler.Figures java, String target,
-                     String notes) {
-        rows.add(new Row(what, way, "us/entry", library.seconds * 1e6, java.seconds * 1e6, target,
+    /** A row whose floor is the system's find loop (`floorKey` "listing-ENTRIES") or another one. */
+    private void add(String what, String floorKey, String way, Sampler.Figures library, Sampler.Figures java,
+                     String target, String notes) {
+        rows.add(new Row(what, way, "us/entry", library.seconds * 1e6, java.seconds * 1e6, target, floors.get(floorKey),
                          library.allocatedBytes, java.allocatedBytes, notes));
     }
 

@@ -16,10 +16,12 @@ final class Queries {
 
     private final Sampler sampler;
     private final List<Row> rows;
+    private final Floors floors;
 
-    Queries(Sampler sampler, List<Row> rows) {
+    Queries(Sampler sampler, List<Row> rows, Floors floors) {
         this.sampler = sampler;
         this.rows = rows;
+        this.floors = floors;
     }
 
     void query(Path file) throws Exception {
@@ -85,7 +87,8 @@ final class Queries {
     }
 
     private void add(String what, String way, Sampler.Figures[] f, String target, String notes) {
-        rows.add(new Row(what, way, "us", f[0].seconds * 1e6, f[1].seconds * 1e6, target, f[0].allocatedBytes,
+        rows.add(new Row(what, way, "us", f[0].seconds * 1e6, f[1].seconds * 1e6, target,
+                         what.equals("single query, flags 0") ? floors.get("query-0") : -1, f[0].allocatedBytes,
                          f[1].allocatedBytes, notes));
     }
 }

@@ -4,7 +4,8 @@ import java.util.Locale;
 
 /**
  * One result: the library's figure beside one Java way's, in one unit, with their ratio (library /
- * Java), the target when there is one, and the Java heap bytes each allocated per unit when measured.
+ * Java), the target when there is one, the system's own cost (the floor, when known) and the Java heap
+ * bytes each allocated per unit when measured.
  */
 final class Row {
     final String measurement;
@@ -13,11 +14,12 @@ final class Row {
     final double library;
     final double java;
     final String target;
+    final double floor;
     final double libraryAllocated;
     final double javaAllocated;
     final String notes;
 
-    Row(String measurement, String javaWay, String unit, double library, double java, String target,
+    Row(String measurement, String javaWay, String unit, double library, double java, String target, double floor,
         double libraryAllocated, double javaAllocated, String notes) {
         this.measurement = measurement;
         this.javaWay = javaWay;
@@ -25,6 +27,7 @@ final class Row {
         this.library = library;
         this.java = java;
         this.target = target;
+        this.floor = floor;
         this.libraryAllocated = libraryAllocated;
         this.javaAllocated = javaAllocated;
         this.notes = notes;
@@ -48,6 +51,7 @@ final class Row {
             + ",\"measurement\":" + quote(measurement) + ",\"java_way\":" + quote(javaWay)
             + ",\"unit\":" + quote(unit) + ",\"library\":" + number(library) + ",\"java\":" + number(java)
             + ",\"ratio\":" + number(ratio()) + ",\"target\":" + quote(target) + ",\"verdict\":" + quote(verdict())
+            + ",\"floor\":" + number(floor) + ",\"floor_ratio\":" + number(floor > 0 ? floor / java : -1)
             + ",\"library_alloc_bytes\":" + number(libraryAllocated) + ",\"java_alloc_bytes\":"
             + number(javaAllocated) + ",\"notes\":" + quote(notes) + "}";
     }
@@ -56,13 +60,17 @@ final class Row {
         String alloc = libraryAllocated >= 0 ? String.format(Locale.ROOT, "%.0f / %.0f", libraryAllocated,
                                                              javaAllocated) : "-";
         String goal = target.isEmpty() ? "" : target + " " + verdict();
-        return String.format(Locale.ROOT, "| %s | %s | %s | %s | %.2f | %s | %s | %s |", measurement, javaWay,
-                             figure(library), figure(java), ratio(), goal, alloc, notes);
+        String floorFigure = floor > 0 ? figure(floor) : "-";
+        String floorRatio = floor > 0 ? String.format(Locale.ROOT, "%.2f", floor / java) : "-";
+        return String.format(Locale.ROOT, "| %s | %s | %s | %s | %.2f | %s | %s | %s | %s | %s |", measurement,
+                             javaWay, figure(library), figure(java), ratio(), goal, floorFigure, floorRatio, alloc,
+                             notes);
     }
 
     static String tableHeader() {
-        return "| Measurement | Java way | vantrell.dll | Java way's time | Ratio | Target | Heap bytes allocated,"
-            + " library / Java | Notes |\n|---|---|---|---|---|---|---|---|";
+        return "| Measurement | Java way | vantrell.dll | Java way's time | Ratio | Target | System floor"
+            + " | Floor / Java way | Heap bytes allocated per unit, library / Java | Notes |\n"
+            + "|---|---|---|---|---|---|---|---|---|---|";
     }
 
     private String figure(double value) {

@@ -14,10 +14,12 @@ import java.util.List;
 final class Transfers {
     private final Sampler sampler;
     private final List<Row> rows;
+    private final Floors floors;
 
-    Transfers(Sampler sampler, List<Row> rows) {
+    Transfers(Sampler sampler, List<Row> rows, Floors floors) {
         this.sampler = sampler;
         this.rows = rows;
+        this.floors = floors;
     }
 
     void compare(Path first, Path second) throws Exception {
@@ -94,7 +96,8 @@ final class Transfers {
 
     private void add(String what, String way, Sampler.Figures library, Sampler.Figures java, String target,
                      String notes) {
-        rows.add(new Row(what, way, "s", library.seconds, java.seconds, target, -1, -1, notes));
+        rows.add(new Row(what, way, "s", library.seconds, java.seconds, target,
+                         what.startsWith("comparison") ? floors.get("compare") : -1, -1, -1, notes));
     }
 
     private static boolean channelsEqual(Path first, Path second) throws IOException {
