@@ -52,7 +52,7 @@ status=0
 # benchmark as --floor KEY=VALUE, beside the rows it is the floor of.
 floors=""
 keep_floor() {
-    value="$(printf '%s\n' "$2" | awk -F'|' '{print $4}' | awk '{print $1}')"
+    value="$(printf '%s\n' "$2" | head -n 1 | awk -F'|' '{print $4}' | awk '{print $1}')"
     if [ -n "$value" ]; then floors="$floors --floor $1=$value"; fi
 }
 listing() {
@@ -66,20 +66,20 @@ echo "|---|---|---|---|---|---|"
 for n in 1000 10000 100000; do
     [ -d "$data/$n" ] || continue
     listing $n 0
-    keep_floor listing-$n "$(printf '%s\n' "$out" | grep "listing plain, $n entries |")"
+    keep_floor listing-$n "$(printf '%s\n' "$out" | grep "^| listing plain, $n entries |")"
 done
 if [ -d "$data/10000" ]; then
     listing 10000 0x78
-    keep_floor listing-0x78-10000 "$(printf '%s\n' "$out" | grep 'against find + open')"
+    keep_floor listing-0x78-10000 "$(printf '%s\n' "$out" | grep '^| listing extended 0x78, 10000 entries, against find + open')"
 fi
 out="$(run "$build/bin/vantrell_bench_query.exe" 20000 "$runs")" || status=1
 printf '%s\n' "$out"
-keep_floor query-0 "$(printf '%s\n' "$out" | grep 'flags 0 |')"
+keep_floor query-0 "$(printf '%s\n' "$out" | grep '^| single query nGetFileInfo, flags 0 |')"
 # The comparison's floor: fread and memcmp of two equal 256 MiB files in 64 KiB
 # chunks (the transfer benchmark's own files, on the same filesystem).
 out="$(run "$build/bin/vantrell_bench_transfer.exe" 256 16 "$runs")" || status=1
 mibps="$(printf '%s\n' "$out" | grep 'plain fread+memcmp' | awk '{print $(NF-1)}')"
-if [ -n "$mibps" ]; then floors="$floors --floor compare=$(awk -v r="$mibps" 'BEGIN {printf "%.4f", 256 / r}')"; fi
+if [ -n "$mibps" ]; then floors="$floors --floor compare=$(awk -v r="$mibps" 'BEGIN {printf "%.2f", 256000 / r}')"; fi
 printf '%s\n' "$out" | grep 'plain fread+memcmp' | sed 's/^ */comparison floor, 256 MiB: /'
 echo
 

@@ -22,7 +22,7 @@ import java.util.Locale;
  * missing are skipped), and big-1.bin and big-2.bin (two equal files) for the comparison, the copy
  * and the move; --elsewhere is a folder on another volume for the move. Groups: listing, query,
  * update, transfer. Floors (Floors): listing-ENTRIES, listing-0x78-ENTRIES (us/entry), query-0 (us),
- * compare (s). --quick warms up and samples for a tenth of the time (a check that it runs).
+ * compare (ms). --quick warms up and samples for a tenth of the time (a check that it runs).
  */
 public final class Bench {
     private Bench() {

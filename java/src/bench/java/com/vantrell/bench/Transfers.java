@@ -96,7 +96,7 @@ final class Transfers {
 
     private void add(String what, String way, Sampler.Figures library, Sampler.Figures java, String target,
                      String notes) {
-        rows.add(new Row(what, way, "s", library.seconds, java.seconds, target,
+        rows.add(new Row(what, way, "ms", library.seconds * 1e3, java.seconds * 1e3, target,
                          what.startsWith("comparison") ? floors.get("compare") : -1, -1, -1, notes));
     }
 
