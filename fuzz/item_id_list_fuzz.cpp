@@ -1,7 +1,8 @@
 // The child identifier list copy on any bytes: a list is measured to the
 // first empty item reached by walking the item sizes, only when that item
-// lies within the given bytes; the copy holds exactly those items and a new
-// terminator, and nothing is read past the given bytes.
+// lies within the given bytes; its folder part ends where its last item
+// begins; the copy holds exactly those items and a new terminator, and
+// nothing is read past the given bytes.
 #include "fuzz_support.h"
 #include "shell/item_id_list.h"
 
@@ -16,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     const fuzzing::ExactBlock<std::uint8_t> list = fuzzing::exactBytes(input, size);
     std::size_t itemBytes = 0;
     const bool measured = measureItemIdList(list.get(), size, itemBytes);
+    std::size_t folderBytes = 0;
+    const bool folderMeasured = measureFolderPart(list.get(), size, folderBytes);
     std::uint8_t* copy = copyItemIdBytes(list.get(), size);
 
     // Walk the items once more: where does the first empty item begin, if anywhere?
     std::size_t at = 0;
+    std::size_t lastItemAt = 0;
     bool terminated = false;
     while (size - at >= 2) {
         const std::size_t cb = le16(list.get() + at);
@@ -28,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
             break;
         }
         if (cb > size - at) break;
+        lastItemAt = at;
         at += cb;
     }
     FUZZ_CHECK(measured == terminated);
+    FUZZ_CHECK(folderMeasured == terminated);
     FUZZ_CHECK((copy != nullptr) == measured);  // small blocks: no allocation fails here
     if (!measured) return 0;
     FUZZ_CHECK(itemBytes == at && itemBytes + 2 <= size);
+    FUZZ_CHECK(folderBytes == lastItemAt && folderBytes <= itemBytes);
 
     // The copy's own block is itemBytes + 2 bytes (under AddressSanitizer
     // the usable size is the size asked for): the items, then a

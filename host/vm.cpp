@@ -373,7 +373,12 @@ void Vm::popFrame() {
         impl_->popFrame(t, "Vm::popFrame");
     }
     impl_->popFrame(t, "Vm::popFrame");
-    t.uncheckedCall = Fn::Count;  // the native returned: its caller sees the exception
+    // As JDK 8's checked mode: the obligation to check outlives the native,
+    // whose caller would see the next JNI call of any native reported.
+    if (t.uncheckedCall != Fn::Count)
+        impl_->violation(std::string("Vm::popFrame: the native returned after ") + slotName(t.uncheckedCall) +
+                         " without checking for an exception");
+    t.uncheckedCall = Fn::Count;
 }
 
 void Vm::throwNew(const std::string& className, const std::string& message) {

@@ -204,7 +204,8 @@ public:
 
     // Native frames: the loader opens one around every native call.
     // Closing a frame deletes its local references and reports string
-    // characters or array elements still held as violations.
+    // characters or array elements still held, and a call into Java whose
+    // exception the native never checked for, as violations.
     void pushFrame();
     void popFrame();
 

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <cstddef>
+
 namespace vantrell {
 
 namespace {
@@ -18,14 +20,32 @@ WNDPROC windowsOwnProcedure(HWND window) {
     return reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProcProperty));
 }
 
+// Owner-drawn items of a menu, not of a control: both records begin with
+// the control type.
+bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
+    if (wParam != 0 || lParam == 0) return false;
+    static_assert(offsetof(DRAWITEMSTRUCT, CtlType) == 0 && offsetof(MEASUREITEMSTRUCT, CtlType) == 0,
+                  "both records begin with the control type");
+    return *reinterpret_cast<const UINT*>(lParam) == ODT_MENU;
+}
+
+// A command chosen from a menu. A control's notification carries the
+// control's window in lParam (and a button's click 0 in the high word, as
+// a menu does); an accelerator carries 1 in the high word.
+bool isMenuCommand(WPARAM wParam, LPARAM lParam) {
+    const WORD id = LOWORD(wParam);
+    return HIWORD(wParam) == 0 && lParam == 0 && id >= MENU_ID_FIRST && id <= MENU_ID_LAST;
+}
+
 }  // namespace
 
 WNDPROC installMenuRouting(HWND window) {
-    const auto routing = reinterpret_cast<LONG_PTR>(&shellMenuWndProc);
-    // Already routed for a ShellMenu that still lives: replacing again
-    // would make the routing procedure its own predecessor.
-    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == routing) return windowsOwnProcedure(window);
+    // The window still has the routing procedure in its chain, on top or
+    // under another component's: installing it again would make it its own
+    // predecessor. It routes for the new object where it is.
+    if (WNDPROC own = windowsOwnProcedure(window)) return own;
 
+    const auto routing = reinterpret_cast<LONG_PTR>(&shellMenuWndProc);
     auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, routing));
     if (!previous) return nullptr;
     if (!SetPropW(window, kPreviousProcProperty, reinterpret_cast<HANDLE>(previous))) {
@@ -36,6 +56,13 @@ WNDPROC installMenuRouting(HWND window) {
 }
 
 void removeMenuRouting(HWND window, WNDPROC previous) {
+    // Another component replaced the procedure after the library did and
+    // holds the routing procedure as its own predecessor. Putting the
+    // window's procedure back would unhook that component, and its own
+    // unhook would later bring back a routing procedure without the window's
+    // procedure to pass messages to. The routing procedure stays in the
+    // chain, with the property, and passes every message on.
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&shellMenuWndProc)) return;
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     RemovePropW(window, kPreviousProcProperty);
 }
@@ -56,31 +83,36 @@ bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
     info.lpVerbW = MAKEINTRESOURCEW(verb);
     info.nShow = SW_SHOWNORMAL;
     info.ptInvoke = origin;
-    return SUCCEEDED(menu.contextMenu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info)));
+    const ComPtr<IContextMenu> held = callReference(menu.contextMenu);
+    return SUCCEEDED(held->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info)));
 }
 
+// Every call into the context menu goes through a reference of its own,
+// and nothing of `menu` is read after it: the call may destroy the object.
 bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
     switch (message) {
     case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-        if (wParam != 0 || menu.version < 2) return false;
-        if (FAILED(static_cast<IContextMenu2*>(menu.contextMenu)->HandleMenuMsg(message, wParam, lParam)))
-            return false;
+    case WM_MEASUREITEM: {
+        if (!isMenuItemRecord(wParam, lParam) || menu.version < 2) return false;
+        const ComPtr<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu));
+        if (FAILED(held->HandleMenuMsg(message, wParam, lParam))) return false;
         *result = TRUE;
         return true;
-    case WM_INITMENUPOPUP:
-        if (menu.version < 2) return false;
-        return SUCCEEDED(static_cast<IContextMenu2*>(menu.contextMenu)->HandleMenuMsg(message, wParam, lParam));
-    case WM_MENUCHAR:
-        if (menu.version != 3) return false;
-        return SUCCEEDED(
-            static_cast<IContextMenu3*>(menu.contextMenu)->HandleMenuMsg2(message, wParam, lParam, result));
-    case WM_COMMAND: {
-        const WORD id = LOWORD(wParam);
-        if (HIWORD(wParam) != 0 || id < MENU_ID_FIRST || id > MENU_ID_LAST) return false;
-        return invokeMenuCommand(menu, id);
     }
+    case WM_INITMENUPOPUP: {
+        if (menu.version < 2) return false;
+        const ComPtr<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu));
+        return SUCCEEDED(held->HandleMenuMsg(message, wParam, lParam));
+    }
+    case WM_MENUCHAR: {
+        if (menu.version != 3) return false;
+        const ComPtr<IContextMenu3> held = callReference(static_cast<IContextMenu3*>(menu.contextMenu));
+        return SUCCEEDED(held->HandleMenuMsg2(message, wParam, lParam, result));
+    }
+    case WM_COMMAND:
+        if (!isMenuCommand(wParam, lParam)) return false;
+        return invokeMenuCommand(menu, LOWORD(wParam));
     default:
         return false;
     }

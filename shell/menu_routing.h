@@ -18,9 +18,13 @@ bool invokeMenuCommand(ShellMenu& menu, WORD commandId);
 
 // Puts shellMenuWndProc in the window and returns the window's own
 // procedure, which the window keeps as a property so that its messages are
-// passed on whichever ShellMenu is current. Null when nothing was replaced.
+// passed on whichever ShellMenu is current. A window that still has
+// shellMenuWndProc in its chain keeps it as it is. Null when nothing was
+// replaced.
 WNDPROC installMenuRouting(HWND window);
-// Puts the window's own procedure back.
+// Puts the window's own procedure back while shellMenuWndProc is the
+// window's current procedure; otherwise leaves it in the chain, passing
+// every message on.
 void removeMenuRouting(HWND window, WNDPROC previous);
 
 }  // namespace vantrell

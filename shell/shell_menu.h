@@ -3,6 +3,8 @@
 // menu needs between nShellMenuAttach and nShellMenuDestroy.
 #pragma once
 
+#include "bridge/scoped_handles.h"
+
 #include <jni.h>
 
 #include <windows.h>
@@ -23,7 +25,8 @@ public:
     ShellMenu& operator=(const ShellMenu&) = delete;
 
     // Resolves each path to its parent folder and child item; leaves an
-    // exception pending when none resolves or memory runs out.
+    // exception pending when none resolves, when the resolved paths do not
+    // all lie in the first one's folder, or when memory runs out.
     void collectItemIds(const wchar_t* const* paths, int count);
     // The shell's context menu of the collected items at the highest
     // interface level it offers (3, 2 or 1), or 0 with an exception pending.
@@ -42,10 +45,22 @@ public:
     int version = 0;
     IContextMenu* contextMenu = nullptr;  // the interface of level `version`
     WNDPROC prevWndProc = nullptr;
+    ShellMenu* nextLive = nullptr;  // see live_menus.h
 };
 
 // The most recently constructed ShellMenu; null after any is destroyed.
 extern ShellMenu* currentShellMenu;
+
+// A reference of a call's own to the context menu for the length of one
+// call into it. The shell may run the application's code inside that call
+// (a dialog's message loop), and the application may destroy the
+// ShellMenu there, releasing the object's own reference while the call is
+// still running.
+template <class T>
+ComPtr<T> callReference(T* contextMenu) {
+    contextMenu->AddRef();
+    return ComPtr<T>(contextMenu);
+}
 
 // A heap copy of an item identifier list: its items up to the terminating
 // empty one, followed by a new empty item. Null when memory runs out.

@@ -1,3 +1,4 @@
+#include "live_menus.h"
 #include "shell_menu.h"
 
 #include "bridge/errors.h"
@@ -95,6 +96,7 @@ ShellMenu* attachShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* 
         delete object;
         return nullptr;
     }
+    addLiveMenu(object);
     return object;
 }
 
@@ -131,5 +133,12 @@ VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShe
         throwJava(env, "java/lang/NullPointerException", "nativeObject");
         return;
     }
-    delete longToHandle<ShellMenu*>(nativeObject);
+    // Only the pointer-sized part is the object; a zero one is none.
+    ShellMenu* object = longToHandle<ShellMenu*>(nativeObject);
+    if (!object) return;
+    if (!takeLiveMenu(object)) {
+        throwJava(env, "java/lang/IllegalArgumentException", "Unknown nativeObject");
+        return;
+    }
+    delete object;
 }

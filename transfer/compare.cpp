@@ -3,6 +3,7 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "bridge/scoped_memory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,8 +59,15 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
         return JNI_FALSE;
     }
 
-    unsigned char buffer1[kChunkBytes];
-    unsigned char buffer2[kChunkBytes];
+    // From the heap, not the stack: a Java thread may have been made with
+    // a stack too small for 128 KiB, and overflowing it ends the process.
+    HeapArray<unsigned char> buffers = allocateArray<unsigned char>(2 * kChunkBytes);
+    if (!buffers) {
+        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate comparison buffers");
+        return JNI_FALSE;
+    }
+    unsigned char* const buffer1 = buffers.get();
+    unsigned char* const buffer2 = buffers.get() + kChunkBytes;
     bool ended1 = false;
     bool ended2 = false;
     while (!ended1 && !ended2) {

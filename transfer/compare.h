@@ -8,8 +8,9 @@ namespace vantrell {
 // Reads both files in step, 64 KiB of each at a time, and stops at the
 // first chunk that differs; `monitor` (an IProgressMonitor, or null) is
 // asked isCanceled() once per pass. The caller has checked readiness and
-// that neither path is null. False when the files differ, the comparison
-// was cancelled, or an exception is pending.
+// that neither path is null. The two chunk buffers come from the heap,
+// once per call (OutOfMemoryError when they cannot be had). False when the
+// files differ, the comparison was cancelled, or an exception is pending.
 jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor);
 
 }  // namespace vantrell

@@ -61,7 +61,10 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
     const jboolean goOn = env->CallBooleanMethod(context.monitor, javaBindings.bytesTransferred.method, increment);
     // A monitor that raised counts as one that said stop: nothing more may
     // be called in Java while its exception is pending.
-    if (env->ExceptionCheck() || !goOn) return PROGRESS_STOP;
+    if (env->ExceptionCheck() || !goOn) {
+        context.stopAnswered = true;
+        return PROGRESS_STOP;
+    }
     return PROGRESS_CONTINUE;
 }
 
@@ -85,20 +88,23 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     const DWORD flags = copyFlags(operation, failIfExists, isVistaOrLater());
 
     jlong count = 0;
+    bool stopAnswered = false;
     BOOL succeeded;
     if (monitor) {
-        CopyProgressContext context = {env, monitor, 0, 0};
+        CopyProgressContext context = {env, monitor, 0, 0, false};
         SetLastError(ERROR_SUCCESS);
         succeeded = runSystemCall(operation, sourcePath.c_str(), destinationPath.c_str(), flags, &context);
         count = context.lastStreamBytes;
+        stopAnswered = context.stopAnswered;
     } else {
         succeeded = runSystemCall(operation, sourcePath.c_str(), destinationPath.c_str(), flags, nullptr);
     }
 
     if (!succeeded) {
         const DWORD code = GetLastError();
-        // The progress routine stopped it: the monitor's own decision (or exception).
-        if (code != ERROR_REQUEST_ABORTED)
+        // Stopped by the routine's answer: the monitor's own decision (or
+        // exception). An abort that the routine never asked for is a failure.
+        if (code != ERROR_REQUEST_ABORTED || !stopAnswered)
             throwSystemError(env, static_cast<std::int32_t>(code),
                              operation == CopyOperation::Move ? "MoveFile failed" : "CopyFile failed");
         return count;
@@ -110,8 +116,13 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     jlong size = 0;
     if (!destinationSize(destinationPath.c_str(), &size)) return count;
     if (monitor && operation == CopyOperation::Move) {
-        // The operation is complete: the answer cannot stop anything.
+        // The operation is complete: the answer cannot stop anything, and an
+        // exception the monitor raised stays pending for the caller. The
+        // check is due even right before the return: a VM in checked mode
+        // keeps the obligation across it and reports the next native's
+        // first JNI call.
         env->CallBooleanMethod(monitor, javaBindings.bytesTransferred.method, size);
+        if (env->ExceptionCheck()) return size;
     }
     return size;
 }

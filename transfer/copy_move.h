@@ -16,6 +16,9 @@ struct CopyProgressContext {
     jobject monitor;
     jint streamCount;       // stream starts announced so far
     jlong lastStreamBytes;  // the first stream's bytes at the last report
+    // The routine answered PROGRESS_STOP: the system's ERROR_REQUEST_ABORTED
+    // is then the monitor's own stop, not a failure.
+    bool stopAnswered;
 };
 
 // True when the system's major version is 6 or more; asked anew each time.

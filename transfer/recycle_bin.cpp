@@ -7,7 +7,6 @@
 #include <shellapi.h>
 
 #include <cstring>
-#include <cwchar>
 
 namespace vantrell {
 
@@ -22,9 +21,15 @@ static_assert(kTrashFlags == 0x654, "the recycle bin's flags");
 // The shell takes names of fewer than MAX_PATH characters (a longer one is
 // answered with DE_PATHTOODEEP, and some shells overrun their buffers on
 // it), and its list form ends a name at a zero character: a path with one
-// inside would name further items. Neither reaches the shell.
+// inside would name further items. It also expands wildcards, so that `*`
+// or `?` (which no file name holds) would recycle, or delete for good,
+// every match. None of these reaches the shell.
 bool fitsShellList(const wchar_t* chars, std::size_t length) {
-    return length < MAX_PATH && std::wmemchr(chars, L'\0', length) == nullptr;
+    if (length >= MAX_PATH) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (chars[i] == L'\0' || chars[i] == L'*' || chars[i] == L'?') return false;
+    }
+    return true;
 }
 
 // The shell's list form of one name: its characters, then two NULs; empty

@@ -8,8 +8,9 @@ namespace vantrell {
 // Silent: no progress window, no confirmation, no error dialog. True
 // exactly when the shell reports success. Raises nothing of its own; a
 // null path, characters the VM cannot deliver (its error stays pending),
-// a path of MAX_PATH characters or more or with a zero character inside,
-// and a list buffer that cannot be had all give false.
+// a path of MAX_PATH characters or more or with a zero character or a
+// wildcard (`*`, `?`) inside, and a list buffer that cannot be had all give
+// false.
 jboolean moveToTrash(JNIEnv* env, jstring path);
 
 }  // namespace vantrell

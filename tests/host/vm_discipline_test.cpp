@@ -84,6 +84,28 @@ TEST_F(VmTest, CallIntoJavaMustBeFollowedByAnExceptionCheck) {
                                                         "checking for an exception"));
 }
 
+// As JDK 8's checked mode, which keeps the obligation across the return and
+// reports the next JNI call of whatever native runs next.
+TEST_F(VmTest, NativeThatReturnsWithACallIntoJavaUncheckedIsReported) {
+    jobject monitor = vm.newLocal(newProgressMonitor(vm, [] { return false; }));
+    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
+        vm.pushFrame();
+        env->CallBooleanMethod(monitor, isCanceled);
+        if (checked) env->ExceptionCheck();
+        vm.popFrame();
+    }
+    EXPECT_THAT(vm.violations(), ::testing::ElementsAre("Vm::popFrame: the native returned after "
+                                                        "CallBooleanMethodV without checking for an exception"));
+    vm.clearViolations();
+
+    vm.pushFrame();  // the next native starts with nothing owed
+    env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    vm.popFrame();
+    EXPECT_NO_VIOLATIONS();
+}
+
 TEST_F(VmTest, OtherCallsInsideCriticalRegionAreReported) {
     jstring s = stringRef("text");
     const jchar* chars = env->GetStringCritical(s, nullptr);

@@ -65,8 +65,8 @@ Verdict copyOrMove(Caller& c, const char* native, const std::wstring& source, co
     return {r == bytes, r >= 0 && r <= bytes};
 }
 
-jlong attachMenu(Caller& c, bool underTest) {
-    Object* paths = reliability::stringArray(vm(), {jstr(places().file1), jstr(places().file2)});
+jlong attachMenu(Caller& c, bool underTest, const std::wstring& second = places().file2) {
+    Object* paths = reliability::stringArray(vm(), {jstr(places().file1), jstr(second)});
     const jlong window = asLong(places().window());
     return underTest ? c.swept<Attach>("nShellMenuAttach", window, jlong(0), paths, true, jint(0))
                      : c.helper<Attach>("nShellMenuAttach", window, jlong(0), paths, true, jint(0));
@@ -206,12 +206,27 @@ std::vector<Scenario> scenarios() {
              if (r != 0) c.helper<Destroy>("nShellMenuDestroy", r);
              return Verdict{r != 0, r == 0};
          }},
+        {"nShellMenuAttach", "PathsOfTwoFolders",
+         [](Caller& c) {
+             const jlong r = attachMenu(c, true, places().listing + L"\\entry100.txt");
+             if (r != 0) c.helper<Destroy>("nShellMenuDestroy", r);
+             return Verdict{false, r == 0};
+         },
+         "java/lang/IllegalArgumentException"},
         {"nShellMenuDestroy", "AttachedMenu",
          [](Caller& c) {
              const jlong object = attachMenu(c, false);
              c.swept<Destroy>("nShellMenuDestroy", object);
              return Verdict{object != 0 && c.record.pendingClass.empty(), true};
          }},
+        {"nShellMenuDestroy", "DestroyedObject",
+         [](Caller& c) {
+             const jlong object = attachMenu(c, false);
+             if (object != 0) c.helper<Destroy>("nShellMenuDestroy", object);
+             c.swept<Destroy>("nShellMenuDestroy", object);
+             return Verdict{false, true};
+         },
+         "java/lang/IllegalArgumentException"},
         {"nShellMenuDestroy", "Zero",
          [](Caller& c) {
              c.swept<Destroy>("nShellMenuDestroy", jlong(0));

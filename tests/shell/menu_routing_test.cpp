@@ -49,10 +49,15 @@ struct Route {
     Call call;            // the call that the message must reach, if any
     bool taken;
     LRESULT result;       // returned when taken
+    LPARAM lParam = 0;    // 0: the message's usual one (lParamFor)
 };
 
 DRAWITEMSTRUCT drawItem = {ODT_MENU, 0, 10000, ODA_DRAWENTIRE, 0, nullptr, nullptr, {}, 0};
 MEASUREITEMSTRUCT measureItem = {ODT_MENU, 0, 10000, 0, 0, 0};
+// Owner-drawn controls whose identifier is 0, as a menu item's message has.
+DRAWITEMSTRUCT buttonDrawn = {ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, 0, nullptr, nullptr, {}, 0};
+MEASUREITEMSTRUCT listBoxMeasured = {ODT_LISTBOX, 0, 0, 0, 0, 0};
+const LPARAM kControlWindow = 0x4242;  // a control's window, never dereferenced
 
 LPARAM lParamFor(UINT message) {
     if (message == WM_DRAWITEM) return reinterpret_cast<LPARAM>(&drawItem);
@@ -79,6 +84,12 @@ const Route kRoutes[] = {
     {"below the range", 3, WM_COMMAND, 9999, S_OK, Call::None, false, 0},
     {"above the range", 3, WM_COMMAND, 20001, S_OK, Call::None, false, 0},
     {"accelerator", 3, WM_COMMAND, MAKEWPARAM(10005, 1), S_OK, Call::None, false, 0},
+    {"a button's click with an identifier in the range", 3, WM_COMMAND, MAKEWPARAM(10005, BN_CLICKED), S_OK,
+     Call::None, false, 0, kControlWindow},
+    {"a control drawn with identifier 0", 3, WM_DRAWITEM, 0, S_OK, Call::None, false, 0,
+     reinterpret_cast<LPARAM>(&buttonDrawn)},
+    {"a control measured with identifier 0", 2, WM_MEASUREITEM, 0, S_OK, Call::None, false, 0,
+     reinterpret_cast<LPARAM>(&listBoxMeasured)},
     {"command fails", 3, WM_COMMAND, 10007, E_FAIL, Call::Invoke, false, 0},
     {"other message", 3, WM_APP, 7, S_OK, Call::None, false, 0},
 };
@@ -92,7 +103,7 @@ TEST_F(MenuRouting, EachMessageIsTakenOrPassedOnUnchanged) {
         const jlong object = attachStandIn(menu);
         ASSERT_NE(object, 0);
         window().seen.clear();
-        const LPARAM lParam = lParamFor(r.message);
+        const LPARAM lParam = r.lParam ? r.lParam : lParamFor(r.message);
 
         const LRESULT result = SendMessageW(hwnd(), r.message, r.wParam, lParam);
 
@@ -118,10 +129,12 @@ TEST_F(MenuRouting, EachMessageIsTakenOrPassedOnUnchanged) {
             EXPECT_TRUE(window().seen.empty());
         } else {
             EXPECT_EQ(result, TestWindow::kAnswer);
-            ASSERT_EQ(window().seen.size(), 1u);
-            EXPECT_EQ(window().seen[0].message, r.message);
-            EXPECT_EQ(window().seen[0].wParam, r.wParam);
-            EXPECT_EQ(window().seen[0].lParam, lParam);
+            EXPECT_EQ(window().seen.size(), 1u);
+            if (!window().seen.empty()) {  // the later rows still run
+                EXPECT_EQ(window().seen[0].message, r.message);
+                EXPECT_EQ(window().seen[0].wParam, r.wParam);
+                EXPECT_EQ(window().seen[0].lParam, lParam);
+            }
         }
         destroy(object);
         EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
@@ -318,6 +331,97 @@ TEST_F(MenuRouting, MessagesOfAnotherRoutedWindowGoToThatWindowsOwnProcedure) {
     destroy(b);
     EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
     EXPECT_EQ(other.currentProcedure(), TestWindow::ownProcedure());
+}
+
+// The shell may run the application's code inside a call into the context
+// menu (a dialog's message loop), and the application may destroy the
+// object there: the menu must outlive the call that is still running.
+TEST_F(MenuRouting, AnObjectDestroyedInsideTheShellsCallKeepsTheMenuUntilTheCallReturns) {
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LRESULT taken;
+    } cases[] = {{"command", WM_COMMAND, 10000, 0},
+                 {"menu item drawn", WM_DRAWITEM, 0, TRUE},
+                 {"popup opens", WM_INITMENUPOPUP, 0x4321, 0},
+                 {"menu character", WM_MENUCHAR, 0x41, 0x00020005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInContextMenu menu(3);
+        const jlong object = attachStandIn(menu);
+        ULONG refsInsideTheCall = 0;
+        menu.duringCall = [&] {
+            destroy(object);
+            refsInsideTheCall = menu.refs();
+        };
+        EXPECT_EQ(SendMessageW(hwnd(), c.message, c.wParam, lParamFor(c.message)), c.taken);
+        expectNothingPending();
+        EXPECT_GE(refsInsideTheCall, 1u) << "the menu was released while its method ran";
+        EXPECT_EQ(menu.refs(), 0u);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+        window().seen.clear();
+        EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+        EXPECT_EQ(window().seen.size(), 1u);
+    }
+}
+
+// A third component that subclasses the window after the attach; it passes
+// every message to the procedure it replaced.
+WNDPROC thirdsPrevious = nullptr;
+int thirdSaw = 0;
+LRESULT CALLBACK thirdSubclasser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP || message == WM_COMMAND) ++thirdSaw;
+    return CallWindowProcW(thirdsPrevious, window, message, wParam, lParam);
+}
+
+TEST_F(MenuRouting, AnotherSubclasserKeepsTheWindowWorkingInEitherUnhookOrder) {
+    const WNDPROC own = TestWindow::ownProcedure();
+    for (bool destroyedFirst : {true, false}) {
+        SCOPED_TRACE(destroyedFirst ? "destroyed, then the other component unhooks"
+                                    : "the other component unhooks, then destroyed");
+        TestWindow target(300, 100);  // a window of its own for each order
+        ASSERT_NE(target.handle(), nullptr);
+        const HWND hwnd = target.handle();
+        StandInContextMenu menu(3);
+        const jlong object = attachStandIn(menu, true, hwnd);
+        thirdSaw = 0;
+        thirdsPrevious = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&thirdSubclasser)));
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), 0);  // through the other component to the shell
+        EXPECT_EQ(menu.invoked.size(), 1u);
+        const auto unhookTheOther = [&] {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(thirdsPrevious));
+        };
+        if (destroyedFirst) {
+            destroy(object);
+            EXPECT_EQ(target.currentProcedure(), &thirdSubclasser) << "the other component was unhooked";
+            EXPECT_EQ(SendMessageW(hwnd, WM_APP, 1, 2), TestWindow::kAnswer);
+            EXPECT_EQ(thirdSaw, 2);
+            unhookTheOther();
+        } else {
+            unhookTheOther();
+            destroy(object);
+            EXPECT_EQ(target.currentProcedure(), own);
+        }
+        // Every message reaches the window's own procedure, none the shell.
+        target.seen.clear();
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+        EXPECT_EQ(SendMessageW(hwnd, WM_APP, 3, 4), TestWindow::kAnswer);
+        EXPECT_EQ(target.seen.size(), 2u);
+        EXPECT_EQ(menu.invoked.size(), 1u);
+        EXPECT_EQ(menu.refs(), 0u);
+
+        // A later object routes again, and its destroy gives the window its
+        // own procedure back.
+        StandInContextMenu later(3);
+        const jlong again = attachStandIn(later, true, hwnd);
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), 0);
+        EXPECT_EQ(later.invoked.size(), 1u);
+        destroy(again);
+        EXPECT_EQ(target.currentProcedure(), own);
+        EXPECT_EQ(SendMessageW(hwnd, WM_APP, 5, 6), TestWindow::kAnswer);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <functional>
+
 using namespace shell_test;
 using testing_support::expectedSystemMessage;
 
@@ -184,6 +186,139 @@ TEST_F(ShellMenuAttach, ManyPathsUseFewLocalReferences) {
 TEST_F(ShellMenuAttach, DestroyOfZeroIsRefused) {
     destroy(0);
     expectThrown("java/lang/NullPointerException", "nativeObject");
+}
+
+// A value that is no live object (destroyed already, or never returned) is
+// refused and destroys nothing; a live object stays as it was.
+TEST_F(ShellMenuAttach, DestroyOfAnythingButALiveObjectIsRefusedAndDestroysNothing) {
+    const jlong destroyed = attach(hwnd(), nullptr, {file}, false);
+    ASSERT_NE(destroyed, 0);
+    destroy(destroyed);
+    expectNothingPending();
+
+    HMENU menu = callersMenu();
+    const jlong live = attach(hwnd(), menu, {file}, true);
+    ASSERT_NE(live, 0);
+    const std::vector<UINT> ids = menuItemIds(menu);
+    int notAnObject = 0;
+    for (const jlong value : {destroyed, asLong(&notAnObject), live + 8, jlong(0x12345678), jlong(-1)}) {
+        SCOPED_TRACE(value);
+        destroy(value);
+        expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+        EXPECT_NE(window().currentProcedure(), TestWindow::ownProcedure()) << "the live object was destroyed";
+    }
+    EXPECT_EQ(menuItemIds(menu), ids);
+
+    destroy(live);
+    expectNothingPending();
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    destroy(live);
+    expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+}
+
+// The context menu is made from the first resolved path's folder: an item
+// of another folder would be taken for the item of the same name there,
+// and the menu's Delete would remove a file nobody chose.
+TEST_F(ShellMenuAttach, PathsOfMoreThanOneFolderAreRefused) {
+    const std::wstring a = scratch.makeDir(L"a");
+    const std::wstring b = scratch.makeDir(L"b");
+    const std::wstring ax = scratch.writeFile(L"a\\x.txt", "x");
+    const std::wstring ay = scratch.writeFile(L"a\\y.txt", "y");
+    const std::wstring by = scratch.writeFile(L"b\\y.txt", "y");
+    const std::wstring unresolved = scratch / L"c\\z.txt";
+    // Two names that the ANSI code page spells alike ("?").
+    scratch.makeDir(L"\u0416");
+    scratch.makeDir(L"\u0429");
+    const std::wstring zhe = scratch.writeFile(L"\u0416\\x.txt", "x");
+    const std::wstring shcha = scratch.writeFile(L"\u0429\\y.txt", "y");
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> paths;
+        bool refused;
+    } cases[] = {
+        {"files of two folders", {ax, by}, true},
+        {"files of two folders, one that does not resolve between", {ax, unresolved, by}, true},
+        {"a folder and a file in it", {a, ax}, true},
+        {"files of two folders whose names differ only outside the ANSI code page", {zhe, shcha}, true},
+        {"two files of one folder", {ax, ay}, false},
+        {"two folders of one folder", {a, b}, false},
+        {"one folder's files after one that does not resolve", {unresolved, ax, ay}, false},
+        {"one folder spelled in another case", {ax, scratch / L"A\\Y.TXT"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        createdMenus.clear();
+        const jlong object = attach(hwnd(), nullptr, c.paths, true);
+        if (!c.refused) {
+            expectNothingPending();
+            EXPECT_NE(object, 0);
+            if (object) destroy(object);
+            continue;
+        }
+        EXPECT_EQ(object, 0);
+        expectThrown("java/lang/IllegalArgumentException", "Paths are not all in one folder");
+        if (object) destroy(object);
+        ASSERT_EQ(createdMenus.size(), 1u);
+        EXPECT_FALSE(IsMenu(createdMenus[0]));
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
+}
+
+// The shell keeps a folder's times in the items that name it, so one
+// folder can come as other bytes when it changes between two paths of a
+// selection; it is still one folder. Seen through a stand-in for
+// SHParseDisplayName that delegates to Wine's and changes the folder first.
+namespace {
+
+decltype(&SHParseDisplayName) wineParse = nullptr;
+std::function<void()> beforeEachParse;
+std::vector<std::vector<BYTE>> parsedLists;
+
+HRESULT WINAPI parseAfterAChange(PCWSTR name, IBindCtx* context, PIDLIST_ABSOLUTE* ids, SFGAOF asked,
+                                 SFGAOF* attributes) {
+    if (beforeEachParse) beforeEachParse();
+    const HRESULT hr = wineParse(name, context, ids, asked, attributes);
+    if (SUCCEEDED(hr)) parsedLists.push_back(shell_test::itemListBytes(*ids));
+    return hr;
+}
+
+// The bytes that name a list's folder: all items but the last.
+std::vector<BYTE> folderPart(const std::vector<BYTE>& list) {
+    size_t at = 0, last = 0;
+    while (at + 2 <= list.size() && (list[at] | list[at + 1] << 8) != 0) {
+        last = at;
+        at += static_cast<size_t>(list[at] | list[at + 1] << 8);
+    }
+    return std::vector<BYTE>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+}  // namespace
+
+TEST_F(ShellMenuAttach, OneFolderThatChangesBetweenTwoPathsIsStillOneFolder) {
+    const std::wstring folder = scratch.makeDir(L"changing");
+    const std::wstring first = scratch.writeFile(L"changing\\x.txt", "x");
+    const std::wstring second = scratch.writeFile(L"changing\\y.txt", "y");
+    host::ImportPatch parse =
+        dll.replaceImport("SHELL32.dll", "SHParseDisplayName", reinterpret_cast<void*>(&parseAfterAChange));
+    wineParse = parse.original<decltype(&SHParseDisplayName)>();
+    parsedLists.clear();
+    int parses = 0;
+    beforeEachParse = [&] {
+        if (++parses != 2) return;
+        // As a file added to the folder meanwhile would: a new last-write time.
+        HANDLE h = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        FILETIME yearsAgo = {0x256D4000, 0x01BF53EB};  // 2000-01-01
+        SetFileTime(h, nullptr, nullptr, &yearsAgo);
+        CloseHandle(h);
+    };
+    const jlong object = attach(hwnd(), nullptr, {first, second}, true);
+    beforeEachParse = nullptr;
+    expectNothingPending();
+    EXPECT_NE(object, 0);
+    ASSERT_EQ(parsedLists.size(), 2u);
+    EXPECT_NE(folderPart(parsedLists[0]), folderPart(parsedLists[1])) << "the folder came as the same bytes";
+    if (object) destroy(object);
 }
 
 // The shell's copy command, chosen through a real WM_COMMAND, puts the file

@@ -152,7 +152,9 @@ TEST_F(ContentSoak, CopyAndMove) {
 
 TEST_F(ContentSoak, ComparisonAndRecycleBin) {
     Object* a = str(scratch.writeFile(L"a", fileBytes(kFileBytes, 3)));
-    Object* same = str(scratch.writeFile(L"same", fileBytes(kFileBytes, 3)));
+    const std::wstring sameFile = scratch.writeFile(L"same", fileBytes(kFileBytes, 3));
+    Object* same = str(sameFile);
+    Object* wildcard = str(scratch / L"sam?");
     Object* other = str(scratch.writeFile(L"other", fileBytes(kFileBytes, 3) + "!"));
     Object* missing = str(scratch / L"missing");
     Object* carryOn = host::newProgressMonitor(vm, [] { return false; });
@@ -196,6 +198,13 @@ TEST_F(ContentSoak, ComparisonAndRecycleBin) {
              return p.empty() ? expect(r == JNI_FALSE, "trashed") : p;
          },
          [&] { trashDirectly(scratch / L"missing"); }},
+        {"nMoveToTrash", "wildcard", [&] {
+             jboolean r = moveToTrash(wildcard);
+             std::string p = pending(nullptr);
+             return p.empty() ? expect(r == JNI_FALSE && GetFileAttributesW(sameFile.c_str()) != INVALID_FILE_ATTRIBUTES,
+                                       "trashed")
+                              : p;
+         }},
         {"nMoveToTrash", "null path", [&] {
              jboolean r = moveToTrash(nullptr);
              std::string p = pending(nullptr);

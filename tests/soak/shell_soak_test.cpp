@@ -52,6 +52,9 @@ TEST_F(ShellSoak, ContextMenus) {
     const std::wstring file = scratch.writeFile(L"photo.jpg", "jpeg");
     Object* one = paths({file});
     Object* missing = paths({scratch / L"missing"});
+    scratch.makeDir(L"other");
+    Object* twoFolders = paths({file, scratch.writeFile(L"other\\photo.jpg", "jpeg")});
+    int notAnObject = 0;
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     HMENU callersMenu = CreatePopupMenu();
@@ -88,6 +91,15 @@ TEST_F(ShellSoak, ContextMenus) {
         {"nShellMenuDestroy", "null object", [&] {
              destroy(0);
              return pending("java/lang/NullPointerException", "nativeObject");
+         }},
+        {"nShellMenuAttach", "files of two folders", [&] {
+             const bool none = attach(asLong(window), 0, twoFolders, true, 0) == 0;
+             return expect(none, "an object") +
+                    pending("java/lang/IllegalArgumentException", "Paths are not all in one folder");
+         }},
+        {"nShellMenuDestroy", "unknown object", [&] {
+             destroy(asLong(&notAnObject));
+             return pending("java/lang/IllegalArgumentException", "Unknown nativeObject");
          }},
     });
     DestroyMenu(callersMenu);

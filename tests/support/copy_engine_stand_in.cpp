@@ -94,6 +94,8 @@ BOOL engineCopy(LPCWSTR source, LPCWSTR destination, LPPROGRESS_ROUTINE routine,
             done += chunk;
             totalDone += chunk;
             if (!answer(CALLBACK_CHUNK_FINISHED, n, size, done)) return failWith(ERROR_REQUEST_ABORTED);
+            if (n == 1 && engine.abortAfterChunks > 0 && done >= ULONGLONG(engine.abortAfterChunks) * engine.chunkBytes)
+                return failWith(ERROR_REQUEST_ABORTED);
         }
     }
     return TRUE;

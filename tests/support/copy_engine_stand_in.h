@@ -38,6 +38,10 @@ struct CopyEngine {
     // Script.
     DWORD chunkBytes = 0x10000;
     std::vector<ULONGLONG> extraStreams;
+    // After this many chunks of the main stream the copy ends with
+    // ERROR_REQUEST_ABORTED whatever the routine answered, as a request
+    // that a driver or the network aborts (0: never).
+    int abortAfterChunks = 0;
     bool recordCalls = true;  // off for benchmarks
     // What the DLL asked for.
     int copyCalls = 0;

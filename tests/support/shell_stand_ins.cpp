@@ -1,6 +1,7 @@
 #include "shell_stand_ins.h"
 
 #include <cstring>
+#include <utility>
 
 namespace shell_test {
 
@@ -170,21 +171,31 @@ HRESULT StandInContextMenu::QueryContextMenu(HMENU menu, UINT index, UINT first,
     return MAKE_HRESULT(SEVERITY_SUCCESS, 0, 8);
 }
 
+void StandInContextMenu::runDuringCall() {
+    if (!duringCall) return;
+    std::function<void()> call = std::move(duringCall);
+    duringCall = nullptr;
+    call();
+}
+
 HRESULT StandInContextMenu::InvokeCommand(CMINVOKECOMMANDINFO* info) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(info);
     invoked.emplace_back(bytes, bytes + info->cbSize);
     if (invoked.back().size() < sizeof(CMINVOKECOMMANDINFOEX)) invoked.back().resize(sizeof(CMINVOKECOMMANDINFOEX));
+    runDuringCall();
     return invokeResult;
 }
 
 HRESULT StandInContextMenu::HandleMenuMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     handled.push_back({message, wParam, lParam});
+    runDuringCall();
     return handleResult;
 }
 
 HRESULT StandInContextMenu::HandleMenuMsg2(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     handled2.push_back({message, wParam, lParam});
     handled2HadResultPlace.push_back(result != nullptr);
+    runDuringCall();
     if (result) *result = menuCharResult;
     return handleResult;
 }

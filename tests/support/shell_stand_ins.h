@@ -13,6 +13,7 @@
 #include <shlobj.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     std::vector<bool> handled2HadResultPlace;
     std::vector<std::vector<BYTE>> invoked;  // each record, cbSize bytes
     std::vector<std::string>* releaseLog = nullptr;  // gets "menu" at the last release
+    // Runs once, inside the next InvokeCommand, HandleMenuMsg or
+    // HandleMenuMsg2, as the application's code runs inside a shell dialog.
+    std::function<void()> duringCall;
 
     const CMINVOKECOMMANDINFOEX& lastInvoke() const {
         return *reinterpret_cast<const CMINVOKECOMMANDINFOEX*>(invoked.back().data());
@@ -91,6 +95,9 @@ protected:
     void onLastRelease() override {
         if (releaseLog) releaseLog->push_back("menu");
     }
+
+private:
+    void runDuringCall();
 };
 
 // An extractor whose Extract hands out a 1x1 bitmap of its own making.

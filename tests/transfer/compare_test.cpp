@@ -4,7 +4,11 @@
 
 #include "app_classes.h"
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace transfer_test;
@@ -196,14 +200,35 @@ int __cdecl loggedClose(FILE* f) {
     return streamLog.close(f);
 }
 
+// The stream functions of the DLL's import table replaced by the logging
+// ones (and fread by the failing one) for the life of this object.
+struct LoggedStreams {
+    LoggedStreams(host::Library& dll, host::Vm& vm, bool failingReads)
+        : open(dll.replaceImport("msvcrt.dll", "_wfopen", reinterpret_cast<void*>(&loggedOpen))),
+          close(dll.replaceImport("msvcrt.dll", "fclose", reinterpret_cast<void*>(&loggedClose))),
+          vm(&vm) {
+        if (failingReads) read = dll.replaceImport("msvcrt.dll", "fread", reinterpret_cast<void*>(&failingRead));
+        restart(0);
+    }
+    // A new log; reads fail at `failingRead` (1-based, 0: none).
+    void restart(int failingRead) {
+        streamLog = StreamLog{};
+        streamLog.open = open.original<OpenFn>();
+        streamLog.read = read.slot() ? read.original<ReadFn>() : nullptr;
+        streamLog.close = close.original<CloseFn>();
+        streamLog.vm = vm;
+        streamLog.failingRead = failingRead;
+    }
+    host::ImportPatch open, close, read;
+    host::Vm* vm;
+};
+
 }  // namespace
 
 TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder) {
     const std::wstring a = scratch.writeFile(L"a", kLong);
     const std::wstring b = scratch.writeFile(L"b", kLong);
-    host::ImportPatch open = dll.replaceImport("msvcrt.dll", "_wfopen", reinterpret_cast<void*>(&loggedOpen));
-    host::ImportPatch read = dll.replaceImport("msvcrt.dll", "fread", reinterpret_cast<void*>(&failingRead));
-    host::ImportPatch close = dll.replaceImport("msvcrt.dll", "fclose", reinterpret_cast<void*>(&loggedClose));
+    LoggedStreams streams(dll, vm, true);
     struct Case {
         int failingRead;
         const char* message;  // null: no error
@@ -211,12 +236,7 @@ TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder)
                  {8, "Error reading file 2"}, {0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failingRead);
-        streamLog = StreamLog{};
-        streamLog.open = open.original<OpenFn>();
-        streamLog.read = read.original<ReadFn>();
-        streamLog.close = close.original<CloseFn>();
-        streamLog.vm = &vm;
-        streamLog.failingRead = c.failingRead;
+        streams.restart(c.failingRead);
         vm.resetStats();
         const jboolean same = run(a, b, monitor());
         if (c.message) {
@@ -230,4 +250,76 @@ TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder)
         EXPECT_TRUE(streamLog.charactersHeldAtEveryClose);
         EXPECT_EQ(vm.jniCalls("ReleaseStringChars"), 2u);
     }
+}
+
+// Where the comparison's buffers come from: a heap that refuses them, and
+// a Java thread whose stack is too small for them.
+namespace {
+
+size_t refusedSize = 0;
+decltype(&std::malloc) systemMalloc = nullptr;
+void* __cdecl refusingMalloc(size_t size) { return size == refusedSize ? nullptr : systemMalloc(size); }
+
+// Runs `body` on a thread made with a stack reserve of `reserve` bytes, as
+// a JVM makes a Java thread with a small stack size. Wine gives every
+// thread at least 1 MiB whatever it is asked, so the thread first uses up
+// what lies beyond the reserve; on Windows there is nothing to use up.
+struct SmallStackRun {
+    size_t reserve;
+    std::function<void()> body;
+
+    static DWORD WINAPI thread(void* data) {
+        SmallStackRun& run = *static_cast<SmallStackRun*>(data);
+        MEMORY_BASIC_INFORMATION region;
+        char here = 0;
+        VirtualQuery(&here, &region, sizeof region);
+        const size_t room = static_cast<size_t>(&here - static_cast<char*>(region.AllocationBase));
+        if (room > run.reserve) {
+            volatile char* surplus = static_cast<volatile char*>(_alloca(room - run.reserve));
+            surplus[0] = 0;
+        }
+        run.body();
+        return 0;
+    }
+
+    void start() {
+        HANDLE h = CreateThread(nullptr, reserve, &SmallStackRun::thread, this, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                nullptr);
+        ASSERT_NE(h, nullptr);
+        WaitForSingleObject(h, INFINITE);
+        CloseHandle(h);
+    }
+};
+
+}  // namespace
+
+TEST_F(Compare, BuffersTheHeapRefusesRaiseOutOfMemoryErrorAndCloseEverything) {
+    const std::wstring a = scratch.writeFile(L"a", kLong);
+    const std::wstring b = scratch.writeFile(L"b", kLong);
+    LoggedStreams streams(dll, vm, false);
+    host::ImportPatch heap = dll.replaceImport("msvcrt.dll", "malloc", reinterpret_cast<void*>(&refusingMalloc));
+    systemMalloc = heap.original<decltype(&std::malloc)>();
+    refusedSize = 2 * 65536;
+    EXPECT_EQ(run(a, b, monitor()), JNI_FALSE);
+    expectThrown("java/lang/OutOfMemoryError", "Cannot allocate comparison buffers");
+    EXPECT_EQ(questions, 0);
+    ASSERT_EQ(streamLog.opened.size(), 2u);
+    EXPECT_EQ(streamLog.closed, (std::vector<FILE*>{streamLog.opened[1], streamLog.opened[0]}));
+}
+
+// 128 KiB of buffers on a 64 KiB stack overflow it, which ends the process.
+TEST_F(Compare, RunsOnAThreadWithASmallStack) {
+    const std::wstring a = scratch.writeFile(L"a", kLong);
+    const std::wstring b = scratch.writeFile(L"b", kLong);
+    jboolean same = JNI_FALSE;
+    std::string pending = "(not run)";
+    SmallStackRun small{64 * 1024, [&] {
+                            same = run(a, b, monitor());
+                            pending = vm.pendingClassName();
+                            vm.clearPendingException();
+                        }};
+    small.start();
+    EXPECT_EQ(same, JNI_TRUE);
+    EXPECT_EQ(pending, "");
+    EXPECT_EQ(questions, 4);
 }

@@ -25,6 +25,14 @@ protected:
             return static_cast<int>(reports.size()) != stopAt;
         });
     }
+    // Records each report and raises IllegalStateException "monitor broke".
+    host::Object* raisingMonitor() {
+        return host::newSyncProgressMonitor(vm, [this](jlong n) {
+            reports.push_back(n);
+            vm.throwNew("java/lang/IllegalStateException", "monitor broke");
+            return true;
+        });
+    }
     jlong reported() const { return std::accumulate(reports.begin(), reports.end(), jlong{0}); }
     const std::string content = patternBytes(200000);  // three 64 KiB chunks and 3,392 bytes
     const std::vector<jlong> chunks{65536, 65536, 65536, 3392};
@@ -77,12 +85,9 @@ TEST_F(CopyProgress, AMonitorThatSaysStopEndsTheCallWithTheCountAndNoException) 
     } cases[] = {{"copy, first chunk", false, 1}, {"copy, third chunk", false, 3}, {"move, first chunk", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.move && other.path().empty()) {
-            ADD_FAILURE() << "no second volume: run through ctest, whose fixture maps one";
-            continue;
-        }
+        const std::wstring destination = placeFor(c.move, other, L"target");
+        if (destination.empty()) continue;
         const std::wstring source = scratch.writeFile(L"source", content);
-        const std::wstring destination = c.move ? other / L"target" : scratch / L"target";
         copyEngine().routineCalls.clear();
         reports.clear();
         host::Native<Copy>& op = c.move ? moveFile : copyFile;
@@ -100,15 +105,50 @@ TEST_F(CopyProgress, AMonitorThatSaysStopEndsTheCallWithTheCountAndNoException) 
 
 TEST_F(CopyProgress, AMonitorThatRaisesEndsTheCallWithItsOwnException) {
     const std::wstring source = scratch.writeFile(L"source", content);
-    host::Object* raising = host::newSyncProgressMonitor(vm, [this](jlong n) {
-        reports.push_back(n);
-        vm.throwNew("java/lang/IllegalStateException", "monitor broke");
-        return true;
-    });
-    EXPECT_EQ(copyFile(str(source), str(scratch / L"copy"), false, raising), 65536);
+    EXPECT_EQ(copyFile(str(source), str(scratch / L"copy"), false, raisingMonitor()), 65536);
     expectThrown("java/lang/IllegalStateException", "monitor broke");
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(copyEngine().routineCalls.back().answer, static_cast<DWORD>(PROGRESS_STOP));
+}
+
+// ERROR_REQUEST_ABORTED is the monitor's own stop only when the routine
+// answered stop; an abort that nobody asked for is a failure like any other.
+TEST_F(CopyProgress, AnAbortTheRoutineNeverAnsweredIsAFailure) {
+    OtherVolumeDir other;
+    struct Case {
+        const char* name;
+        bool move;
+        bool monitored;
+    } cases[] = {{"copy with a monitor", false, true},
+                 {"copy without a monitor", false, false},
+                 {"move to another volume with a monitor", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring destination = placeFor(c.move, other, L"target");
+        if (destination.empty()) continue;
+        const std::wstring source = scratch.writeFile(L"source", content);
+        copyEngine().abortAfterChunks = 2;
+        reports.clear();
+        host::Native<Copy>& op = c.move ? moveFile : copyFile;
+        op(str(source), str(destination), false, c.monitored ? monitor() : nullptr);
+        expectThrown("java/io/IOException", testing_support::expectedSystemMessage(
+                                                ERROR_REQUEST_ABORTED, c.move ? "MoveFile failed" : "CopyFile failed"));
+        EXPECT_EQ(reports, (c.monitored ? std::vector<jlong>{65536, 65536} : std::vector<jlong>{}));
+        EXPECT_EQ(readFile(source), content);
+        DeleteFileW(destination.c_str());
+    }
+}
+
+// The one report of a rename is a call into Java like every other: what it
+// raises stays pending, and it is checked for before the native returns
+// (the stand-in VM reports a native that returns with a call into Java
+// unchecked, as a VM in checked mode does).
+TEST_F(CopyProgress, ARenameWhoseReportRaisesLeavesTheMonitorsException) {
+    const std::wstring source = scratch.writeFile(L"source", content);
+    moveFile(str(source), str(scratch / L"renamed"), false, raisingMonitor());
+    expectThrown("java/lang/IllegalStateException", "monitor broke");
+    EXPECT_EQ(reports, std::vector<jlong>{static_cast<jlong>(content.size())});
+    EXPECT_EQ(readFile(scratch / L"renamed"), content);
 }
 
 TEST_F(CopyProgress, ARenameReportsTheSizeOnceAndACopyOfNothingReportsNothing) {

@@ -79,6 +79,26 @@ TEST_F(RecycleBin, WhatTheShellRefusesIsFalseWithoutAnException) {
     expectNothingPending();
 }
 
+// The shell would expand a wildcard and recycle, or delete for good, every
+// match; no file name holds one, so such a path moves nothing.
+TEST_F(RecycleBin, WildcardsMoveNothing) {
+    initialise();
+    const std::wstring folder = uniqueName(L"wild");
+    scratch.makeDir(folder);
+    const std::wstring a = scratch.writeFile(folder + L"\\a.txt", "a");
+    const std::wstring b = scratch.writeFile(folder + L"\\b.txt", "b");
+    for (const wchar_t* pattern : {L"*", L"*.txt", L"?.txt", L"a.tx?"}) {
+        SCOPED_TRACE(testing_support::toUtf8(pattern));
+        EXPECT_EQ(moveToTrash(str(scratch / (folder + L"\\" + pattern))), JNI_FALSE);
+        expectNothingPending();
+        EXPECT_TRUE(exists(a));
+        EXPECT_TRUE(exists(b));
+    }
+    EXPECT_EQ(moveToTrash(str(a)), JNI_TRUE);  // the file named plainly goes
+    EXPECT_FALSE(exists(a));
+    EXPECT_TRUE(exists(b));
+}
+
 TEST_F(RecycleBin, ANullPathIsFalseAndRaisesNothing) {
     initialise();
     vm.resetStats();

@@ -42,6 +42,16 @@ protected:
         initialise();
     }
     host::Object* str(const std::wstring& path) { return vm.newString(testing_support::toUtf8(path)); }
+    // `name` in the scratch folder, or in `other` on the second volume;
+    // empty, and the test failed, when there is no second volume.
+    std::wstring placeFor(bool otherVolume, const OtherVolumeDir& other, const std::wstring& name) {
+        if (!otherVolume) return scratch / name;
+        if (other.path().empty()) {
+            ADD_FAILURE() << "no second volume: run through ctest, whose fixture maps one";
+            return {};
+        }
+        return other / name;
+    }
 
     host::Native<Copy> copyFile = dll.native<Copy>("nCopyFileCallback");
     host::Native<Copy> moveFile = dll.native<Copy>("nMoveFileCallback");

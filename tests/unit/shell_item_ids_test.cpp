@@ -37,23 +37,30 @@ TEST(ShellItemIds, AListIsMeasuredOnlyWithinTheGivenBytes) {
         std::vector<std::uint8_t> bytes;
         bool terminated;
         std::size_t itemBytes;
+        std::size_t folderBytes;  // the items before the last one
     } cases[] = {
-        {"nothing", {}, false, 0},
-        {"half a terminator", {0}, false, 0},
-        {"an item and half a terminator", {3, 0, 'a', 0}, false, 0},
-        {"an item ending at the last byte", {4, 0, 'a', 'b'}, false, 0},
-        {"a size past the last byte", {9, 0, 'a', 0, 0}, false, 0},
-        {"an item of size one", {1, 0, 0}, true, 1},
-        {"the terminator in the last two bytes", {3, 0, 'a', 0, 0}, true, 3},
+        {"nothing", {}, false, 0, 0},
+        {"half a terminator", {0}, false, 0, 0},
+        {"an item and half a terminator", {3, 0, 'a', 0}, false, 0, 0},
+        {"an item ending at the last byte", {4, 0, 'a', 'b'}, false, 0, 0},
+        {"a size past the last byte", {9, 0, 'a', 0, 0}, false, 0, 0},
+        {"a size past the last byte after an item", {3, 0, 'a', 9, 0, 'b', 0, 0}, false, 0, 0},
+        {"only the terminator", {0, 0}, true, 0, 0},
+        {"an item of size one", {1, 0, 0}, true, 1, 0},
+        {"the terminator in the last two bytes", {3, 0, 'a', 0, 0}, true, 3, 0},
+        {"three items", {3, 0, 'a', 4, 0, 'b', 'c', 3, 0, 'd', 0, 0}, true, 10, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::size_t itemBytes = 0;
+        std::size_t folderBytes = 0;
         EXPECT_EQ(vantrell::measureItemIdList(c.bytes.data(), c.bytes.size(), itemBytes), c.terminated);
+        EXPECT_EQ(vantrell::measureFolderPart(c.bytes.data(), c.bytes.size(), folderBytes), c.terminated);
         std::uint8_t* copy = vantrell::copyItemIdBytes(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(copy != nullptr, c.terminated);
         if (copy) {
             EXPECT_EQ(itemBytes, c.itemBytes);
+            EXPECT_EQ(folderBytes, c.folderBytes);
             EXPECT_EQ(_msize(copy), c.itemBytes + 2);
         }
         std::free(copy);
