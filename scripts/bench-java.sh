@@ -42,7 +42,7 @@ run --start
 ln -sfn "$volume" "$build/wineprefix/dosdevices/v:"
 trap 'rm -f "$build/wineprefix/dosdevices/v:"; rm -rf "$volume"; "$build/wine-run" --stop' EXIT
 
-jvm_version="$(run "$java_exe" -version 2>&1 | grep -v 'VM warning' | sed -n 2,3p | tr '\n' ' ' | sed 's/ *$//')"
+jvm_version="$(run "$java_exe" -version 2>&1 | tr -d '\r' | grep -v 'VM warning' | sed -n 2,3p | tr '\n' ' ' | sed 's/ *$//')"
 echo "Java benchmark: vantrell.dll (x64) and the Java platform in one Windows JVM under Wine"
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(wine --version 2>/dev/null || echo wine), $(date -u +%Y-%m-%d), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "JVM: $jvm_version"
