@@ -4,6 +4,7 @@ import com.vantrell.internal.io.BaseFileSystem;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -103,7 +104,7 @@ public final class Bench {
             printed = print(rows, printed, arch, jvm);
             if (elsewhere != null) {
                 Path moved = scratch.resolve("moved.bin");
-                Files.copy(big1, moved, java.nio.file.StandardCopyOption.REPLACE_EXISTING);
+                Files.copy(big1, moved, StandardCopyOption.REPLACE_EXISTING);
                 transfers.move(moved, Files.createDirectories(elsewhere).resolve("moved.bin"));
                 Files.delete(moved);
                 printed = print(rows, printed, arch, jvm);
@@ -117,10 +118,11 @@ public final class Bench {
                 System.out.println(row.tableLine());
             }
         }
-        System.out.flush();
+        // The results of every call end in the sink; reading it keeps the JIT from dropping them.
         if (Sampler.sink == 42) {
             System.err.println();
         }
+        System.out.flush();
     }
 
     private static int print(List<Row> rows, int from, String arch, String jvm) {
