@@ -1,13 +1,16 @@
 // Shared by the benchmark programs: timing, medians, a scratch folder,
-// memory figures and the table rows that scripts/bench.sh collects.
+// memory figures and the JSON lines of measurements that scripts/bench.sh
+// collects.
 #pragma once
 
 #include "clock.h"
+#include "unicode_text.h"
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,8 +24,6 @@ inline double median(std::vector<double> v) {
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-
-inline std::u16string utf16(const std::wstring& w) { return std::u16string(w.begin(), w.end()); }
 
 // A folder of the benchmark's own in the temporary folder.
 inline std::wstring scratchFolder(const wchar_t* name) {
@@ -58,23 +59,47 @@ inline Memory memory() {
     return {static_cast<double>(counters.PagefileUsage), static_cast<double>(counters.PeakPagefileUsage)};
 }
 
-// One row of the results table: "| what | library | floor | ratio | target | notes |".
-inline void row(const std::string& what, const std::string& library, const std::string& floor, double ratio,
-                const std::string& target, const std::string& notes) {
-    char ratioText[32];
-    if (ratio > 0)
-        std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
-    else
-        std::snprintf(ratioText, sizeof ratioText, "-");
-    std::printf("| %s | %s | %s | %s | %s | %s |\n", what.c_str(), library.c_str(), floor.c_str(), ratioText,
-                target.c_str(), notes.c_str());
-    std::fflush(stdout);
+// One measurement, printed as one JSON line for scripts/bench_table.py (its
+// comment gives the shape); `floor` < 0 means there is none.
+struct Measurement {
+    std::string measurement;
+    std::string unit;
+    double library = 0;
+    double floor = -1;
+    std::string target;
+    std::string notes;
+};
+
+inline std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
-inline std::string fmt(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+inline std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+inline void print(const Measurement& m) {
+    std::printf("{\"measurement\": %s, \"unit\": %s, \"library\": %s, \"floor\": %s, \"target\": %s, \"notes\": %s}\n",
+                jsonString(m.measurement).c_str(), jsonString(m.unit).c_str(), jsonNumber(m.library).c_str(),
+                m.floor < 0 ? "null" : jsonNumber(m.floor).c_str(), jsonString(m.target).c_str(),
+                jsonString(m.notes).c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace bench

@@ -4,7 +4,8 @@
 // peak of live local references and the memory a listing takes.
 // Usage: vantrell_bench_listing FOLDER ENTRIES [runs, default 5] [flags, default 0]
 // FOLDER holds exactly ENTRIES files (scripts/bench.sh makes them from the
-// Linux side: Wine creates files slowly). Prints rows of the results table.
+// Linux side: Wine creates files slowly). Prints its measurements as JSON
+// lines (bench_support.h).
 #include "bench_support.h"
 
 #include "app_classes.h"
@@ -72,11 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantrell_bench_listing FOLDER ENTRIES [runs] [flags]\n");
         return 2;
     }
-    const std::wstring folder = [&] {
-        std::wstring w;
-        for (const char* c = argv[1]; *c; ++c) w += static_cast<wchar_t>(*c);
-        return w;
-    }();
+    const std::wstring folder = jnicodec::toWide(std::string(argv[1]));
     const int entries = std::atoi(argv[2]);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
     const int flags = argc > 4 ? static_cast<int>(std::strtol(argv[4], nullptr, 0)) : 0;
@@ -87,11 +84,11 @@ int main(int argc, char** argv) {
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);
     host::Library& dll = host::Library::shared();
-    dll.native<void()>("nInitStatic")();
-    auto list = dll.native<host::Object*(host::Object*, jint, host::Object*, jint)>("nListFileInfos");
+    dll.native<natives::nInitStatic>()();
+    auto list = dll.native<natives::nListFileInfos>();
 
     const std::wstring pattern = folder + L"\\*";
-    host::Object* patternString = vm.newString(bench::utf16(pattern));
+    host::Object* patternString = vm.newString(jnicodec::toUtf16(pattern));
     rawListing(pattern);  // warm the system's caches
 
     // First listing in this process: its memory, JNI calls and local references.
@@ -133,20 +130,17 @@ int main(int argc, char** argv) {
     char notes[160];
     std::snprintf(notes, sizeof notes, "%.1f JNI calls/entry, peak %u live local refs", callsPerEntry,
                   static_cast<unsigned>(peakLocals));
-    bench::row(what, bench::fmt("%.2f us/entry", nativeMedian * 1e6), bench::fmt("%.2f us/entry", rawMedian * 1e6),
-               nativeMedian / rawMedian, target, notes);
+    bench::print({what, "us/entry", nativeMedian * 1e6, rawMedian * 1e6, target, notes});
     if (security) {
-        const double floor = bench::median(rawSecurity);
-        bench::row(std::string(what) + ", against find + open + security query", bench::fmt("%.2f us/entry", nativeMedian * 1e6),
-                   bench::fmt("%.2f us/entry", floor * 1e6), nativeMedian / floor, "", "the system's own cost per entry is the floor");
+        bench::print({std::string(what) + ", against find + open + security query", "us/entry", nativeMedian * 1e6,
+                      bench::median(rawSecurity) * 1e6, "", "the system's own cost per entry is the floor"});
     }
     if (entries == 100000) {
         const double held = after.privateBytes - before.privateBytes;
         const double peak = std::max(after.peakBytes - before.peakBytes, held);
         std::snprintf(notes, sizeof notes, "%.0f bytes/entry held by the stand-in VM's objects after the call",
                       held / entries);
-        bench::row(std::string("memory of one ") + what, bench::fmt("%.1f MiB", peak / 1048576.0), "-", 0, "reported",
-                   notes);
+        bench::print({std::string("memory of one ") + what, "MiB", peak / 1048576.0, -1, "reported", notes});
     }
     return 0;
 }

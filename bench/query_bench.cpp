@@ -1,7 +1,7 @@
 // The single-file query, timed: nGetFileInfo with InfoFlags 0 and 0x78
 // against GetFileAttributesExW alone on the same file, in this process.
 // Usage: vantrell_bench_query [calls per sample, default 20000] [runs, default 5]
-// Prints rows of the results table (see scripts/bench.sh).
+// Prints its measurements as JSON lines (bench_support.h).
 #include "bench_support.h"
 
 #include "app_classes.h"
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);
     host::Library& dll = host::Library::shared();
-    dll.native<void()>("nInitStatic")();
-    auto query = dll.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo");
+    dll.native<natives::nInitStatic>()();
+    auto query = dll.native<natives::nGetFileInfo>();
 
     const std::wstring folder = bench::scratchFolder(L"vantrell-bench-query");
     const std::wstring path = folder + L"\\queried.txt";
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     DWORD put;
     WriteFile(h, "12345", 5, &put, nullptr);
     CloseHandle(h);
-    host::Object* pathString = vm.newString(bench::utf16(path));
+    host::Object* pathString = vm.newString(jnicodec::toUtf16(path));
     host::Object* nameString = vm.newString(std::string("queried.txt"));
 
     vm.resetStats();
@@ -60,10 +60,8 @@ int main(int argc, char** argv) {
     const double floor = bench::median(raw);
     char notes[96];
     std::snprintf(notes, sizeof notes, "%.0f JNI calls per query", callsPlain);
-    bench::row("single query nGetFileInfo, flags 0", bench::fmt("%.2f us", bench::median(plain) * 1e6),
-               bench::fmt("%.2f us", floor * 1e6), bench::median(plain) / floor, "<= 1.3", notes);
+    bench::print({"single query nGetFileInfo, flags 0", "us", bench::median(plain) * 1e6, floor * 1e6, "<= 1.3", notes});
     std::snprintf(notes, sizeof notes, "%.0f JNI calls; opens the file and reads its security", callsExtended);
-    bench::row("single query nGetFileInfo, flags 0x78", bench::fmt("%.2f us", bench::median(extended) * 1e6),
-               bench::fmt("%.2f us", floor * 1e6), bench::median(extended) / floor, "", notes);
+    bench::print({"single query nGetFileInfo, flags 0x78", "us", bench::median(extended) * 1e6, floor * 1e6, "", notes});
     return 0;
 }

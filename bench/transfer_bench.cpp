@@ -6,6 +6,7 @@
 //   both through the stand-in copy engine (copy_engine_stand_in.h), which
 //   calls the progress routine per 64 KiB chunk as the system's does.
 // Usage: vantrell_bench_transfer [compare MiB, default 256] [copy MiB, default 64] [runs, default 15]
+// Prints its measurements as JSON lines (bench_support.h).
 #include "app_classes.h"
 #include "bench_support.h"
 #include "copy_engine_stand_in.h"
@@ -25,12 +26,7 @@ namespace {
 
 using bench::median;
 using bench::now;
-
-std::string utf8(const std::wstring& w) {
-    std::string out;
-    for (wchar_t c : w) out.push_back(static_cast<char>(c));  // the temp paths used here are ASCII
-    return out;
-}
+using jnicodec::toUtf8;
 
 bool writeFile(const std::wstring& path, unsigned long long bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -75,7 +71,7 @@ int main(int argc, char** argv) {
     host::Vm& vm = host::Vm::shared();
     host::registerAppClasses(vm);
     host::Library& dll = host::Library::shared();
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     if (vm.pendingException()) {
         std::fprintf(stderr, "nInitStatic failed: %s\n", vm.pendingMessage().c_str());
         return 1;
@@ -89,16 +85,16 @@ int main(int argc, char** argv) {
                        copyTarget = folder + L"\\target";
     // Identical files: the same writer twice.
     if (!writeFile(a, compareMiB << 20) || !writeFile(b, compareMiB << 20) || !writeFile(copySource, copyMiB << 20)) {
-        std::fprintf(stderr, "cannot write the files in %s\n", utf8(folder).c_str());
+        std::fprintf(stderr, "cannot write the files in %s\n", toUtf8(folder).c_str());
         return 1;
     }
 
-    auto compare = dll.native<jboolean(host::Object*, host::Object*, host::Object*)>("nCompareByteByByte");
-    auto copy = dll.native<jlong(host::Object*, host::Object*, bool, host::Object*)>("nCopyFileCallback");
-    host::Object* pathA = vm.newString(utf8(a));
-    host::Object* pathB = vm.newString(utf8(b));
-    host::Object* source = vm.newString(utf8(copySource));
-    host::Object* target = vm.newString(utf8(copyTarget));
+    auto compare = dll.native<natives::nCompareByteByByte>();
+    auto copy = dll.native<natives::nCopyFileCallback>();
+    host::Object* pathA = vm.newString(toUtf8(a));
+    host::Object* pathB = vm.newString(toUtf8(b));
+    host::Object* source = vm.newString(toUtf8(copySource));
+    host::Object* target = vm.newString(toUtf8(copyTarget));
     host::Object* progress = host::newProgressMonitor(vm, [] { return false; });
     unsigned long long reported = 0;
     host::Object* sync = host::newSyncProgressMonitor(vm, [&reported](jlong n) {
@@ -151,19 +147,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double compareMB = 2.0 * static_cast<double>(compareMiB);  // both files are read
-    std::printf("comparison of two identical %llu MiB files, median of %d runs (MiB read per second):\n",
-                compareMiB, runs);
-    std::printf("  plain fread+memcmp loop       %8.3f s  %8.0f MiB/s\n", median(plain), compareMB / median(plain));
-    std::printf("  nCompareByteByByte            %8.3f s  %8.0f MiB/s\n", median(native), compareMB / median(native));
-    std::printf("  nCompareByteByByte, monitor   %8.3f s  %8.0f MiB/s\n", median(nativeMonitored),
-                compareMB / median(nativeMonitored));
-    std::printf("  ratio native/plain throughput: %.3f (monitored %.3f)\n", median(plain) / median(native),
-                median(plain) / median(nativeMonitored));
-    std::printf("copy of a %llu MiB file through the stand-in copy engine, median of %d runs:\n", copyMiB, runs);
-    std::printf("  without monitor               %8.3f s  %8.0f MiB/s\n", median(unmonitored),
-                static_cast<double>(copyMiB) / median(unmonitored));
-    std::printf("  with monitor (%llu reports)  %8.3f s  %8.0f MiB/s\n", copyMiB * 16, median(monitored),
-                static_cast<double>(copyMiB) / median(monitored));
-    std::printf("  ratio monitored/unmonitored time: %.3f\n", median(monitored) / median(unmonitored));
+    const std::string files = "two identical " + std::to_string(compareMiB) + " MiB files";
+    const char* chunks = "read side by side in 64 KiB chunks";
+    bench::print({"comparison, " + files + ", without monitor", "MiB/s", compareMB / median(native),
+                  compareMB / median(plain), "", chunks});
+    bench::print({"comparison, " + files + ", with monitor", "MiB/s", compareMB / median(nativeMonitored),
+                  compareMB / median(plain), ">= 0.95 (throughput)", chunks});
+    bench::print({"copy of " + std::to_string(copyMiB) + " MiB, monitor against none (stand-in copy engine)", "s",
+                  median(monitored), median(unmonitored), "<= 1.05 (time)",
+                  "one report per 64 KiB chunk, " + std::to_string(copyMiB * 16) + " reports"});
     return 0;
 }

@@ -14,7 +14,9 @@ if(NOT EXISTS ${VANTRELL_JUNIT_LAUNCHER})
     message(FATAL_ERROR "${VANTRELL_JUNIT_LAUNCHER} not found: install junit5 (scripts/setup.sh)")
 endif()
 # runs JUnit on a JVM with -Xcheck:jni; fails on any JNI check warning
-set(VANTRELL_RUN_JUNIT ${CMAKE_SOURCE_DIR}/java/run-suite.sh ${VANTRELL_JAVA} ${VANTRELL_JUNIT_LAUNCHER})
+# runs the suite; with VANTRELL_SUITE_WINE_RUN set, in a Windows JVM
+set(VANTRELL_RUN_SUITE ${CMAKE_SOURCE_DIR}/java/run-suite.sh)
+set(VANTRELL_RUN_JUNIT ${VANTRELL_RUN_SUITE} ${VANTRELL_JAVA} ${VANTRELL_JUNIT_LAUNCHER})
 # The Windows x64 Java runtime that scripts/setup.sh installs (Temurin 17.0.9
 # for win_amd64) and that runs the suite under the 64-bit build's Wine: its
 # java.exe is ${VANTRELL_WINDOWS_JAVA_X64}/bin/java.exe.

@@ -3,10 +3,9 @@
 // zero byte, is well-formed modified UTF-8 and decodes back to the input.
 #include "bridge/system_text.h"
 #include "fuzz_support.h"
-#include "modified_utf8_decode.h"
+#include "unicode_text.h"
 
 using namespace vantrell;
-using fuzzing::decodeModifiedUtf8;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
     const fuzzing::ExactBlock<char16_t> text = fuzzing::exactUnits(input, size);
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     FUZZ_CHECK(out[n] == '\0');
     FUZZ_CHECK(std::strlen(out.get()) == n);  // ThrowNew reads up to the first zero byte
     std::u16string decoded;
-    FUZZ_CHECK(decodeModifiedUtf8(out.get(), n, decoded));
+    FUZZ_CHECK(jnicodec::decodeModifiedUtf8(out.get(), n, decoded) == jnicodec::Utf8Check::Valid);
     FUZZ_CHECK(decoded == std::u16string(text.get(), text.size()));
     return 0;
 }

@@ -10,7 +10,7 @@
 // repeat to make the text. Short inputs are padded with zeros.
 #include "bridge/system_text.h"
 #include "fuzz_support.h"
-#include "modified_utf8_decode.h"
+#include "unicode_text.h"
 
 #include <string>
 
@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     const std::size_t bytes = toModifiedUtf8(out, n, utf8.get());
     std::u16string decoded;
     FUZZ_CHECK(std::strlen(utf8.get()) == bytes);
-    FUZZ_CHECK(fuzzing::decodeModifiedUtf8(utf8.get(), bytes, decoded) && decoded == message);
+    FUZZ_CHECK(jnicodec::decodeModifiedUtf8(utf8.get(), bytes, decoded) == jnicodec::Utf8Check::Valid &&
+               decoded == message);
     return 0;
 }

@@ -121,4 +121,25 @@ Object* newSyncProgressMonitor(Vm& vm, std::function<bool(jlong)> bytesTransferr
     return monitor;
 }
 
+FileRecord readFileRecord(const Object* record) {
+    FileRecord r;
+    if (!record) return r;
+    r.className = record->cls->name;
+    const std::vector<Value>& a = record->ctorArgs;
+    if (a.size() < 4) return r;
+    r.valid = a.size() == 4 || a.size() == 8;
+    r.nameObject = a[0].obj;
+    r.name = a[0].obj ? a[0].obj->utf8() : std::string();
+    r.mode = a[1].v.i;
+    r.size = a[2].v.j;
+    r.modified = a[3].v.j;
+    if (a.size() == 8) {
+        r.accessed = a[4].v.j;
+        r.created = a[5].v.j;
+        r.owner = a[6].obj;
+        r.group = a[7].obj;
+    }
+    return r;
+}
+
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "vm.h"
 
 #include <functional>
+#include <string>
 
 namespace host {
 
@@ -22,6 +23,23 @@ namespace host {
 //   com/vantrell/interfaces/ISyncProgressMonitor  bytesTransferred(J)Z   (interface)
 // Constructors record their arguments in Object::ctorArgs. Idempotent.
 void registerAppClasses(Vm& vm);
+
+// A FileInfo or FileInfoEx read back from its constructor's recorded
+// arguments.
+struct FileRecord {
+    bool valid = false;  // made with the 4 arguments of a FileInfo or the 8 of a FileInfoEx
+    std::string className;
+    Object* nameObject = nullptr;
+    std::string name;  // UTF-8; "" for a null name too
+    jint mode = 0;
+    jlong size = 0;
+    jlong modified = 0, accessed = 0, created = 0;  // Java times
+    Object* owner = nullptr;                        // SID strings, or null
+    Object* group = nullptr;
+    bool extended() const { return className == "com/vantrell/io/FileInfoEx"; }
+};
+// A record with valid false for null or an object made otherwise.
+FileRecord readFileRecord(const Object* record);
 
 // A monitor implementing IProgressMonitor whose isCanceled() calls
 // `isCanceled` (which may raise through vm.throwNew).

@@ -48,10 +48,6 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass elementClass,
     }
     Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, Fn::NewObjectArray)) return nullptr;
-    if (faultFires(t, vm.newObjectArrayFault, vm.vm.faults.newObjectArrayFailAt)) {
-        raiseInjectedOutOfMemory(t, Fn::NewObjectArray);
-        return nullptr;
-    }
     Object* a = vm.vm.newObjectArray(cls, {});
     a->elements.assign(size_t(len), init);
     return static_cast<jobjectArray>(newLocal(t, a, Fn::NewObjectArray));
@@ -96,11 +92,8 @@ jlong* holdLongs(ThreadEnv* t, Object* a, HeldKind kind, jboolean* isCopy) {
     h.kind = kind;
     h.obj = a;
     h.longs = a->longs;
+    guardBuffer(h, h.longs);  // also a distinct pointer for an empty array
     jlong* p = h.longs.data();
-    if (!p) {
-        h.longs.reserve(1);  // a distinct pointer for an empty array too
-        p = h.longs.data();
-    }
     t->vm->hold(*t, p, std::move(h));
     if (isCopy) *isCopy = JNI_TRUE;
     return p;
@@ -117,7 +110,7 @@ void releaseLongs(JNIEnv* env, Fn f, jarray array, void* elems, jint mode, HeldK
         report(t, f, "unknown release mode " + std::to_string(mode));
         return;
     }
-    if (mode != JNI_ABORT) h->obj->longs = h->longs;
+    if (mode != JNI_ABORT) h->obj->longs.assign(h->longs.begin(), h->longs.begin() + std::ptrdiff_t(h->size));
     if (mode != JNI_COMMIT) t->vm->release(*t, elems);
 }
 
@@ -126,10 +119,6 @@ jlong* JNICALL GetLongArrayElements(JNIEnv* env, jlongArray array, jboolean* isC
     if (!t) return nullptr;
     Object* a = longArray(t, array, Fn::GetLongArrayElements);
     if (!a || generalFaultFires(t, Fn::GetLongArrayElements)) return nullptr;
-    if (t->vm->vm.faults.getLongArrayElementsFails) {
-        raiseInjectedOutOfMemory(t, Fn::GetLongArrayElements);
-        return nullptr;
-    }
     return holdLongs(t, a, HeldKind::LongElements, isCopy);
 }
 

@@ -3,6 +3,9 @@
 // method's signature.
 #include "jni_common.h"
 
+#include "call_arguments.h"
+#include "method_signature.h"
+
 #include <cstdarg>
 #include <exception>
 
@@ -17,8 +20,6 @@ struct Args {
     const jvalue* array = nullptr;
     va_list* list = nullptr;
 };
-
-char letterOf(const std::string& descriptor) { return descriptor[0] == '[' ? 'L' : descriptor[0]; }
 
 std::string describe(const Method& m) { return m.owner->name + "." + m.name + m.signature; }
 
@@ -38,24 +39,6 @@ const Method* methodArgument(ThreadEnv* t, Fn f, jmethodID id) {
     return m;
 }
 
-jvalue readArgument(char letter, Args a, size_t i) {
-    if (a.array) return a.array[i];
-    jvalue v{};
-    va_list& ap = *a.list;
-    switch (letter) {
-    case 'Z': v.z = static_cast<jboolean>(va_arg(ap, int)); break;
-    case 'B': v.b = static_cast<jbyte>(va_arg(ap, int)); break;
-    case 'C': v.c = static_cast<jchar>(va_arg(ap, int)); break;
-    case 'S': v.s = static_cast<jshort>(va_arg(ap, int)); break;
-    case 'I': v.i = va_arg(ap, jint); break;
-    case 'J': v.j = va_arg(ap, jlong); break;
-    case 'F': v.f = static_cast<jfloat>(va_arg(ap, double)); break;
-    case 'D': v.d = va_arg(ap, double); break;
-    default: v.l = va_arg(ap, jobject); break;
-    }
-    return v;
-}
-
 // False when an object argument is a bad reference or of the wrong class
 // (both reported).
 bool readArguments(ThreadEnv* t, Fn f, const Method& m, Args a, std::vector<Value>& out) {
@@ -64,8 +47,8 @@ bool readArguments(ThreadEnv* t, Fn f, const Method& m, Args a, std::vector<Valu
     for (size_t i = 0; i < m.parameters.size(); ++i) {
         const std::string& d = m.parameters[i];
         Value v;
-        v.type = letterOf(d);
-        v.v = readArgument(v.type, a, i);
+        v.type = jnicodec::valueLetter(d);
+        v.v = jnicodec::readArgument(v.type, a.array, a.list, i);
         if (v.type == 'L') {
             jobject ref = v.v.l;
             v.v.l = nullptr;
@@ -90,7 +73,7 @@ bool readArguments(ThreadEnv* t, Fn f, const Method& m, Args a, std::vector<Valu
 Value runBody(ThreadEnv* t, Fn f, const Method& body, Object* self, const std::vector<Value>& args) {
     try {
         Value r = body.body(t->vm->vm, self, args);
-        char expected = letterOf(body.result);
+        char expected = jnicodec::valueLetter(body.result);
         if (r.type != 'V' && r.type != expected) {
             report(t, f, "host method " + describe(body) + " returned a value of type " + r.type);
             return Value();
@@ -150,7 +133,7 @@ Outcome invoke(ThreadEnv* t, Fn f, CallKind kind, jobject obj, jclass clazz, con
             body = impl;
         }
     }
-    if (letterOf(m->result) != expected) {
+    if (jnicodec::valueLetter(m->result) != expected) {
         report(t, f, describe(*m) + " does not return " + std::string(1, expected));
         return out;
     }
@@ -294,10 +277,6 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     }
     Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, f)) return nullptr;
-    if (faultFires(t, vm.newObjectFault, vm.vm.faults.newObjectFailAt)) {
-        raiseInjectedOutOfMemory(t, f);
-        return nullptr;
-    }
     Object* o = vm.vm.newObject(cls);
     o->ctor = m;
     o->ctorArgs = std::move(args);

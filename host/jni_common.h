@@ -26,14 +26,10 @@ Class* requiredClass(ThreadEnv* t, jclass ref, Fn f);
 
 jobject newLocal(ThreadEnv* t, Object* obj, Fn f);
 void raise(ThreadEnv* t, const char* className, const std::string& message);
-// Whether an injected "fail at N" fault fires on this call.
-bool faultFires(ThreadEnv* t, FaultCounter& counter, int& field);
 // Counts a call of `f`, a function that can fail in a real VM; true when
 // the general fault (Faults::failCallAt) fires on it, with what that VM
 // would leave pending raised. The caller then fails the call.
 bool generalFaultFires(ThreadEnv* t, Fn f);
-// Raises OutOfMemoryError for a fault injected into `f`.
-void raiseInjectedOutOfMemory(ThreadEnv* t, Fn f);
 
 void installClassFunctions(JNINativeInterface_& table);
 void installCallFunctions(JNINativeInterface_& table);

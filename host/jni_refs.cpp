@@ -1,11 +1,12 @@
 // JNI functions on references, local frames and exceptions, and the
 // JavaVM invocation interface.
 #include "jni_common.h"
-#include "text_codec.h"
+#include "unicode_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace host {
 namespace {
@@ -31,13 +32,13 @@ jint JNICALL ThrowNew(JNIEnv* env, jclass clazz, const char* msg) {
     if (generalFaultFires(t, Fn::ThrowNew)) return JNI_ENOMEM;
     std::u16string chars;
     if (msg) {
-        Utf8Check check = decodeModifiedUtf8(msg, chars);
-        if (check == Utf8Check::Malformed)
+        jnicodec::Utf8Check check = jnicodec::decodeModifiedUtf8(msg, std::strlen(msg), chars);
+        if (check == jnicodec::Utf8Check::Malformed)
             report(t, Fn::ThrowNew, "message is not valid modified UTF-8");
-        else if (check == Utf8Check::FourByteSequence)
+        else if (check == jnicodec::Utf8Check::FourByteSequence)
             report(t, Fn::ThrowNew, "message has a 4-byte UTF-8 sequence, which modified UTF-8 does not use");
     }
-    t->pending = t->vm->newThrowable(cls->name, toUtf8(chars), msg != nullptr);
+    t->pending = t->vm->newThrowable(cls->name, jnicodec::toUtf8(chars), msg != nullptr);
     return JNI_OK;
 }
 
@@ -101,7 +102,7 @@ jobject JNICALL PopLocalFrame(JNIEnv* env, jobject result) {
 
 jobject JNICALL NewGlobalRef(JNIEnv* env, jobject ref) {
     ThreadEnv* t = enter(env, Fn::NewGlobalRef);
-    if (!t || generalFaultFires(t, Fn::NewGlobalRef) || t->vm->vm.faults.newGlobalRefFails) return nullptr;
+    if (!t || generalFaultFires(t, Fn::NewGlobalRef)) return nullptr;
     Object* o = argument(t, ref, Fn::NewGlobalRef);
     return t->vm->newRef(*t, o, RefKind::Global, "NewGlobalRef");
 }
@@ -146,10 +147,6 @@ jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint capacity) {
         return JNI_ERR;
     }
     if (generalFaultFires(t, Fn::EnsureLocalCapacity)) return JNI_ENOMEM;
-    if (t->vm->vm.faults.ensureLocalCapacityFails) {
-        raiseInjectedOutOfMemory(t, Fn::EnsureLocalCapacity);
-        return JNI_ENOMEM;
-    }
     std::lock_guard<std::recursive_mutex> lock(t->vm->mutex);
     Frame& f = t->top();
     f.bound = std::max(f.bound, f.refs.size() + size_t(capacity));

@@ -1,6 +1,6 @@
 // JNI functions on java.lang.String.
 #include "jni_common.h"
-#include "text_codec.h"
+#include "unicode_text.h"
 
 #include <cstring>
 
@@ -25,10 +25,6 @@ bool inRange(ThreadEnv* t, const Object& s, jsize start, jsize len) {
 jstring newStringObject(ThreadEnv* t, Fn f, std::u16string chars) {
     Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, f)) return nullptr;
-    if (faultFires(t, vm.newStringFault, vm.vm.faults.newStringFailAt)) {
-        raiseInjectedOutOfMemory(t, f);
-        return nullptr;
-    }
     Object* s = vm.allocate(vm.stringClass);
     s->chars = std::move(chars);
     return static_cast<jstring>(newLocal(t, s, f));
@@ -59,6 +55,7 @@ const jchar* holdChars(ThreadEnv* t, Object* s, HeldKind kind, jboolean* isCopy)
     h.obj = s;
     h.chars.assign(s->chars.begin(), s->chars.end());
     h.chars.push_back(t->vm->zeroTerminated ? 0 : kNotATerminator);
+    guardBuffer(h, h.chars);
     const jchar* p = h.chars.data();
     t->vm->hold(*t, p, std::move(h));
     if (isCopy) *isCopy = JNI_TRUE;
@@ -77,12 +74,7 @@ const jchar* JNICALL GetStringChars(JNIEnv* env, jstring str, jboolean* isCopy) 
     if (!t) return nullptr;
     Object* s = stringArgument(t, str, Fn::GetStringChars);
     if (!s) return nullptr;
-    Vm::Impl& vm = *t->vm;
     if (generalFaultFires(t, Fn::GetStringChars)) return nullptr;
-    if (faultFires(t, vm.getStringCharsFault, vm.vm.faults.getStringCharsFailAt)) {
-        raiseInjectedOutOfMemory(t, Fn::GetStringChars);
-        return nullptr;
-    }
     return holdChars(t, s, HeldKind::StringChars, isCopy);
 }
 
@@ -114,16 +106,16 @@ jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
     ThreadEnv* t = enter(env, Fn::NewStringUTF);
     if (!t || !utf) return nullptr;
     std::u16string chars;
-    switch (decodeModifiedUtf8(utf, chars)) {
-    case Utf8Check::Valid:
+    switch (jnicodec::decodeModifiedUtf8(utf, std::strlen(utf), chars)) {
+    case jnicodec::Utf8Check::Valid:
         break;
-    case Utf8Check::FourByteSequence:
+    case jnicodec::Utf8Check::FourByteSequence:
         // Decoded anyway; a VM would make other characters of it.
         report(t, Fn::NewStringUTF,
                "text has a 4-byte UTF-8 sequence (modified UTF-8 writes a supplementary character as two "
                "3-byte surrogates)");
         break;
-    case Utf8Check::Malformed:
+    case jnicodec::Utf8Check::Malformed:
         report(t, Fn::NewStringUTF, "text is not valid modified UTF-8");
         break;
     }
@@ -134,7 +126,7 @@ jsize JNICALL GetStringUTFLength(JNIEnv* env, jstring str) {
     ThreadEnv* t = enter(env, Fn::GetStringUTFLength);
     if (!t) return 0;
     Object* s = stringArgument(t, str, Fn::GetStringUTFLength);
-    return s ? static_cast<jsize>(modifiedUtf8Length(s->chars.data(), s->chars.size())) : 0;
+    return s ? static_cast<jsize>(jnicodec::modifiedUtf8Length(s->chars.data(), s->chars.size())) : 0;
 }
 
 const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy) {
@@ -145,8 +137,9 @@ const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy
     Held h;
     h.kind = HeldKind::StringUtfChars;
     h.obj = s;
-    std::string utf = encodeModifiedUtf8(s->chars.data(), s->chars.size());
+    std::string utf = jnicodec::encodeModifiedUtf8(s->chars.data(), s->chars.size());
     h.utf.assign(utf.c_str(), utf.c_str() + utf.size() + 1);
+    guardBuffer(h, h.utf);
     const char* p = h.utf.data();
     t->vm->hold(*t, p, std::move(h));
     if (isCopy) *isCopy = JNI_TRUE;
@@ -162,7 +155,7 @@ void JNICALL GetStringUTFRegion(JNIEnv* env, jstring str, jsize start, jsize len
     if (!t) return;
     Object* s = stringArgument(t, str, Fn::GetStringUTFRegion);
     if (!s || !inRange(t, *s, start, len)) return;
-    std::string utf = encodeModifiedUtf8(s->chars.data() + start, size_t(len));
+    std::string utf = jnicodec::encodeModifiedUtf8(s->chars.data() + start, size_t(len));
     std::memcpy(buf, utf.c_str(), utf.size() + 1);
 }
 

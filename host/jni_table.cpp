@@ -3,6 +3,7 @@
 // functions the VM implements.
 #include "jni_common.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,19 +142,17 @@ jobject newLocal(ThreadEnv* t, Object* obj, Fn f) { return t->vm->newRef(*t, obj
 
 void raise(ThreadEnv* t, const char* className, const std::string& message) { t->vm->raise(*t, className, message); }
 
-void raiseInjectedOutOfMemory(ThreadEnv* t, Fn f) {
-    raise(t, "java/lang/OutOfMemoryError", std::string("injected fault in ") + slotName(f));
-}
-
-bool faultFires(ThreadEnv* t, FaultCounter& counter, int& field) {
-    std::lock_guard<std::recursive_mutex> lock(t->vm->mutex);
-    return counter.fires(field);
-}
-
 bool generalFaultFires(ThreadEnv* t, Fn f) {
     Vm::Impl& vm = *t->vm;
     vm.fallibleCalls.fetch_add(1, std::memory_order_relaxed);
-    if (!faultFires(t, vm.generalFault, vm.vm.faults.failCallAt)) return false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(vm.mutex);
+        Faults& faults = vm.vm.faults;
+        if (!faults.failCallIn.empty() &&
+            std::find(faults.failCallIn.begin(), faults.failCallIn.end(), slotName(f)) == faults.failCallIn.end())
+            return false;
+        if (!vm.generalFault.fires(faults.failCallAt, faults.failCallRepeats)) return false;
+    }
     vm.faultedSlot.store(static_cast<int>(f), std::memory_order_relaxed);
     if (const char* cls = failureClassOf(f)) raise(t, cls, std::string("injected fault in ") + slotName(f));
     return true;

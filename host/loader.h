@@ -3,6 +3,7 @@
 // import table with test functions.
 #pragma once
 
+#include "typed_natives.h"
 #include "vm.h"
 
 #include <windows.h>
@@ -21,6 +22,8 @@ struct NativeEntry {
     const char* jniClass;  // "com/vantrell/internal/io/BaseFileSystem"
     const char* method;    // "nInitStatic"
     int argumentBytes;     // 32-bit stdcall size, 8 for env and class included
+    const char* signature;  // "()V"
+    bool guarded;           // refuses until nInitStatic has bound the classes
 };
 const std::vector<NativeEntry>& nativesTable();
 const NativeEntry* findNativeEntry(const std::string& method);
@@ -156,6 +159,11 @@ private:
     Class* cls_;
 };
 
+// A native typed by its row of the table (typed_natives.h):
+//   host::NativeOf<natives::nCopyFileCallback> copy = dll.native<natives::nCopyFileCallback>();
+template <class N>
+using NativeOf = Native<typename N::type>;
+
 // The argument's size on the 32-bit stack, as the table counts it, on either
 // architecture: a reference is 4 bytes there.
 template <class T>
@@ -163,6 +171,27 @@ constexpr int stackBytes() {
     using J = typename JniArg<T>::type;
     return std::is_pointer_v<J> ? 4 : (static_cast<int>(sizeof(J)) + 3) / 4 * 4;
 }
+
+// The signature letter of a type a native is called with or returns; '?'
+// for one that stands for no Java type.
+template <class T>
+constexpr char javaLetter() {
+    if constexpr (std::is_void_v<T>) return 'V';
+    else if constexpr (std::is_same_v<T, Object*>) return 'L';
+    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, jboolean>) return 'Z';
+    else if constexpr (std::is_same_v<T, jbyte>) return 'B';
+    else if constexpr (std::is_same_v<T, jchar>) return 'C';
+    else if constexpr (std::is_same_v<T, jshort>) return 'S';
+    else if constexpr (std::is_same_v<T, jint>) return 'I';
+    else if constexpr (std::is_same_v<T, jlong>) return 'J';
+    else if constexpr (std::is_same_v<T, jfloat>) return 'F';
+    else if constexpr (std::is_same_v<T, jdouble>) return 'D';
+    else return '?';
+}
+
+// Empty when the letters of a call's types match the native's signature in
+// the table, else what differs.
+std::string typeMismatch(const NativeEntry& entry, char result, const std::string& parameters);
 
 class Library {
 public:
@@ -190,9 +219,15 @@ public:
     // import.
     ImportPatch replaceImport(const char* module, const char* function, void* replacement);
 
+    // The native N of typed_natives.h, typed by its row of the table.
+    template <class N>
+    NativeOf<N> native(Vm& vm = Vm::shared()) const {
+        return native<typename N::type>(N::name, vm);
+    }
+
     // The native `method` of the table, typed by Sig; throws
-    // std::logic_error when Sig's size does not match the table or the DLL
-    // does not export it.
+    // std::logic_error when Sig's argument and result types do not match the
+    // table's signature or the DLL does not export it.
     template <class Sig>
     Native<Sig> native(const char* method, Vm& vm = Vm::shared()) const {
         return nativeImpl<Sig>(method, vm, static_cast<Sig*>(nullptr));
@@ -206,6 +241,8 @@ private:
         int bytes = 8 + (0 + ... + stackBytes<A>());
         if (bytes != entry->argumentBytes)
             throw std::logic_error(std::string("argument size does not match the table: ") + method);
+        const std::string mismatch = typeMismatch(*entry, javaLetter<R>(), std::string{javaLetter<A>()...});
+        if (!mismatch.empty()) throw std::logic_error(mismatch);
         void* address = findNative(*entry);
         if (!address) throw std::logic_error(std::string("native not exported: ") + method);
         return Native<Sig>(vm, address, vm.findClass(entry->jniClass) ? vm.findClass(entry->jniClass)

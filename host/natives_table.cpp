@@ -1,5 +1,7 @@
 #include "loader.h"
 
+#include "method_signature.h"
+
 #include <cstring>
 
 namespace host {
@@ -11,9 +13,9 @@ std::atomic<int>& nativeCallsInProcess() {
 
 const std::vector<NativeEntry>& nativesTable() {
     static const std::vector<NativeEntry> table = {
-#define NATIVE(cls, method, bytes) {cls, method, bytes},
-#include "natives_table.inc"
-#undef NATIVE
+#define NATIVE_ROW(cls, method, signature, bytes, guarded) {cls, method, bytes, signature, guarded},
+#include "natives_rows.inc"
+#undef NATIVE_ROW
     };
     return table;
 }
@@ -45,6 +47,22 @@ std::string jniShortName(const char* jniClass, const char* method) {
 
 std::string jniDecoratedName(const NativeEntry& entry) {
     return "_" + jniShortName(entry.jniClass, entry.method) + "@" + std::to_string(entry.argumentBytes);
+}
+
+std::string typeMismatch(const NativeEntry& entry, char result, const std::string& parameters) {
+    std::string expected;
+    char expectedResult = 0;
+    const std::string what = std::string(entry.method) + entry.signature + ": ";
+    if (!jnicodec::signatureLetters(entry.signature, expected, expectedResult)) return what + "not a method signature";
+    if (parameters.size() != expected.size())
+        return what + "called with " + std::to_string(parameters.size()) + " arguments, not " +
+               std::to_string(expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (parameters[i] != expected[i])
+            return what + "argument " + std::to_string(i + 1) + " is " + expected[i] + ", not " + parameters[i];
+    }
+    if (result != expectedResult) return what + "the result is " + expectedResult + ", not " + result;
+    return "";
 }
 
 }  // namespace host

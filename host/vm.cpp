@@ -2,7 +2,8 @@
 #include "vm.h"
 
 #include "app_classes.h"
-#include "text_codec.h"
+#include "method_signature.h"
+#include "unicode_text.h"
 #include "vm_impl.h"
 
 #include <stdexcept>
@@ -58,27 +59,9 @@ Method* Class::findMethod(const std::string& name, const std::string& sig) const
     return nullptr;
 }
 
-std::string Object::utf8() const { return toUtf8(chars); }
+std::string Object::utf8() const { return jnicodec::toUtf8(chars); }
 
 namespace {
-
-// Length of the field descriptor at `s[i]`, or 0 when there is none.
-size_t descriptorLength(const std::string& s, size_t i) {
-    size_t start = i;
-    while (i < s.size() && s[i] == '[') ++i;
-    if (i >= s.size()) return 0;
-    switch (s[i]) {
-    case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
-        return i + 1 - start;
-    case 'L': {
-        size_t end = s.find(';', i);
-        if (end == std::string::npos || end == i + 1) return 0;
-        return end + 1 - start;
-    }
-    default:
-        return 0;
-    }
-}
 
 uint64_t nextSerial() {
     static std::atomic<uint64_t> serial{0};
@@ -87,37 +70,15 @@ uint64_t nextSerial() {
 
 }  // namespace
 
-bool parseSignature(const std::string& signature, std::vector<std::string>& parameters,
-                    std::string& result) {
-    parameters.clear();
-    if (signature.empty() || signature[0] != '(') return false;
-    size_t i = 1;
-    while (i < signature.size() && signature[i] != ')') {
-        size_t n = descriptorLength(signature, i);
-        if (n == 0) return false;
-        parameters.push_back(signature.substr(i, n));
-        i += n;
-    }
-    if (i >= signature.size()) return false;
-    ++i;
-    if (signature.compare(i, std::string::npos, "V") == 0) {
-        result = "V";
-        return true;
-    }
-    size_t n = descriptorLength(signature, i);
-    if (n == 0 || i + n != signature.size()) return false;
-    result = signature.substr(i);
-    return true;
-}
-
-bool FaultCounter::fires(int& field) {
+bool FaultCounter::fires(int& field, bool repeats) {
     if (field != armedAt) {
         armedAt = field;
         calls = 0;
     }
     if (armedAt <= 0) return false;
-    if (++calls < armedAt) return false;
-    field = armedAt = calls = 0;
+    if (calls < armedAt) ++calls;
+    if (calls < armedAt) return false;
+    if (!repeats) field = armedAt = calls = 0;
     return true;
 }
 
@@ -264,8 +225,11 @@ Class* Vm::findClass(const std::string& name) const {
 
 Method* Vm::defineMethod(Class* cls, const std::string& name, const std::string& signature, MethodBody body) {
     auto m = std::make_unique<Method>();
-    if (!parseSignature(signature, m->parameters, m->result))
+    jnicodec::MethodSignature parsed;
+    if (!jnicodec::parseSignature(signature, parsed))
         throw std::invalid_argument("not a method signature: " + signature);
+    m->parameters = std::move(parsed.parameters);
+    m->result = std::move(parsed.result);
     m->owner = cls;
     m->name = name;
     m->signature = signature;
@@ -287,7 +251,7 @@ Object* Vm::newString(const std::u16string& chars) {
     return s;
 }
 
-Object* Vm::newString(const std::string& utf8) { return newString(fromUtf8(utf8)); }
+Object* Vm::newString(const std::string& utf8) { return newString(jnicodec::fromUtf8(utf8)); }
 
 Object* Vm::newObjectArray(Class* elementClass, const std::vector<Object*>& elements) {
     Object* a = impl_->allocate(impl_->arrayClass(elementClass));
@@ -422,9 +386,7 @@ void Vm::resetStats() {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     for (auto& c : impl_->calls) c.store(0, std::memory_order_relaxed);
     impl_->peakLocals = 0;
-    for (FaultCounter* f : {&impl_->getStringCharsFault, &impl_->newObjectFault, &impl_->newObjectArrayFault,
-                            &impl_->newStringFault, &impl_->generalFault})
-        f->calls = 0;
+    impl_->generalFault.calls = 0;
     impl_->fallibleCalls.store(0, std::memory_order_relaxed);
     impl_->faultedSlot.store(-1, std::memory_order_relaxed);
 }

@@ -112,33 +112,27 @@ struct Object {
     std::string utf8() const;
 };
 
-// Faults to inject. "at N" means the Nth call (1-based) fails, once, and
-// 0 means never. The VM counts the calls of each such function from the
-// moment it first sees the field's new value (its next call after the fault
-// was set) and sets the field back to 0 when the fault fires, so setting it
-// again arms it again; resetStats() restarts the counts. newStringFailAt
-// counts NewString and NewStringUTF together; newObjectFailAt counts
-// NewObject, NewObjectV and NewObjectA together. The other faults hold for
-// as long as they are set.
+// Faults to inject.
 struct Faults {
-    int getStringCharsFailAt = 0;        // returns null, OutOfMemoryError pending
-    std::string missingClass;            // FindClass of this name returns null
-    bool missingClassRaises = true;      //   with NoClassDefFoundError pending or not
-    std::string missingMethodClass;      // GetMethodID(class, name) returns null
+    // What the VM lacks: FindClass of `missingClass` returns null, and so
+    // does GetMethodID (or GetStaticMethodID) of `missingMethodName` in
+    // `missingMethodClass`, with NoClassDefFoundError or NoSuchMethodError
+    // pending, or with nothing pending when the ...Raises flag is off (as a
+    // careless VM would). They hold for as long as they are set.
+    std::string missingClass;
+    bool missingClassRaises = true;
+    std::string missingMethodClass;
     std::string missingMethodName;
-    bool missingMethodRaises = true;     //   with NoSuchMethodError pending or not
-    int newObjectFailAt = 0;             // null, OutOfMemoryError pending
-    int newObjectArrayFailAt = 0;        // null, OutOfMemoryError pending
-    int newStringFailAt = 0;             // null, OutOfMemoryError pending
-    bool ensureLocalCapacityFails = false;  // negative, OutOfMemoryError pending
-    bool getLongArrayElementsFails = false;  // null, OutOfMemoryError pending
-    bool newGlobalRefFails = false;      // null, nothing pending
+    bool missingMethodRaises = true;
 
-    // The general fault: the Nth call of any JNI function that can fail in
-    // a real VM fails, as it fails there. Counted as the "at N" faults above,
-    // over every thread. A failing call returns null (a negative status for
-    // EnsureLocalCapacity, PushLocalFrame and ThrowNew, zero for Call*Method)
-    // and leaves pending:
+    // A failing call: the Nth call (1-based, 0: never) of the JNI functions
+    // that can fail in a real VM fails, once, as it fails there. The VM
+    // counts such calls, over every thread, from the moment it first sees
+    // the field's new value (its next such call after the fault was set)
+    // and sets the field back to 0 when the fault fires, so setting it again
+    // arms it again; resetStats() restarts the count. A failing call returns
+    // null (a negative status for EnsureLocalCapacity, PushLocalFrame and
+    // ThrowNew, zero for Call*Method) and leaves pending:
     //   FindClass                          NoClassDefFoundError
     //   GetMethodID, GetStaticMethodID     NoSuchMethodError
     //   Call*Method* (the method raises)   RuntimeException
@@ -151,6 +145,19 @@ struct Faults {
     // (the throwable cannot be made). Calls refused for a breach of JNI
     // discipline are not counted.
     int failCallAt = 0;
+    // When not empty, only calls of these functions (named as in jni.h)
+    // count and fail: {"NewString", "NewStringUTF"}.
+    std::vector<std::string> failCallIn;
+    // The Nth counted call and every later one fail; failCallAt stays set.
+    bool failCallRepeats = false;
+
+    // Arms the failing call: the `at`th call of `in` (of any function that
+    // can fail when empty).
+    void failCall(int at, std::vector<std::string> in = {}, bool repeats = false) {
+        failCallAt = at;
+        failCallIn = std::move(in);
+        failCallRepeats = repeats;
+    }
 };
 
 class Vm {

@@ -54,14 +54,29 @@ struct RefSlot {
 
 enum class HeldKind { StringChars, StringUtfChars, StringCritical, LongElements, ArrayCritical };
 
+// A buffer handed out: the first `size` units of one of the vectors, which
+// go on with kGuardUnits units of guardValue. As in a real VM's checked
+// mode, a release of a buffer written past its end is reported.
 struct Held {
     HeldKind kind;
     Object* obj = nullptr;
     Frame* frame = nullptr;
+    size_t size = 0;
     std::vector<jchar> chars;
     std::vector<char> utf;  // zero-terminated
     std::vector<jlong> longs;
 };
+
+constexpr size_t kGuardUnits = 4;
+template <class T>
+constexpr T guardValue() { return static_cast<T>(0xababababababababULL); }
+// Sets h.size and puts the guard after the vector's units.
+template <class T>
+void guardBuffer(Held& h, std::vector<T>& buffer) {
+    h.size = buffer.size();
+    buffer.insert(buffer.end(), kGuardUnits, guardValue<T>());
+}
+bool guardIntact(const Held& h);
 
 struct ThreadEnv : JNIEnv_ {
     Vm::Impl* vm = nullptr;
@@ -85,11 +100,11 @@ struct ThreadEnv : JNIEnv_ {
     Frame& top() { return *frames[depth - 1]; }
 };
 
-// See Faults in vm.h for how the "fail at N" faults count.
+// See Faults in vm.h for how Faults::failCallAt counts.
 struct FaultCounter {
     int armedAt = 0;
     int calls = 0;
-    bool fires(int& field);
+    bool fires(int& field, bool repeats);
 };
 
 // Objects live until the VM ends, so they are carved from chunks instead of
@@ -133,7 +148,7 @@ struct Vm::Impl {
     std::vector<std::string> violations;
     std::array<std::atomic<uint64_t>, kSlotCount> calls{};
     bool zeroTerminated = false;
-    FaultCounter getStringCharsFault, newObjectFault, newObjectArrayFault, newStringFault, generalFault;
+    FaultCounter generalFault;
     std::atomic<uint64_t> fallibleCalls{0};
     std::atomic<int> faultedSlot{-1};  // Fn of the last general fault that fired
 
@@ -170,11 +185,6 @@ struct Vm::Impl {
     Object* newThrowable(const std::string& className, const std::string& utf8Message, bool hasMessage);
     void raise(ThreadEnv& t, const std::string& className, const std::string& utf8Message);
 };
-
-// Splits "(ILjava/lang/String;)V" into parameter and result descriptors;
-// false when it is not a method signature.
-bool parseSignature(const std::string& signature, std::vector<std::string>& parameters,
-                    std::string& result);
 
 void installJniTable(Vm::Impl& vm);
 // java/lang/Object, String, Class and the throwables of the JDK that the VM

@@ -232,7 +232,33 @@ Held* Vm::Impl::findHeld(const void* key, HeldKind kind, Object* obj, const char
         violation(std::string(fn) + ": pointer was handed out for another object");
         return nullptr;
     }
+    if (!guardIntact(it->second)) violation(std::string(fn) + ": the buffer was written past its end");
     return &it->second;
+}
+
+namespace {
+
+template <class T>
+bool guardIntact(const std::vector<T>& buffer, size_t size) {
+    for (size_t i = size; i < buffer.size(); ++i)
+        if (buffer[i] != guardValue<T>()) return false;
+    return buffer.size() == size + kGuardUnits;
+}
+
+}  // namespace
+
+bool guardIntact(const Held& h) {
+    switch (h.kind) {
+    case HeldKind::StringChars:
+    case HeldKind::StringCritical:
+        return guardIntact(h.chars, h.size);
+    case HeldKind::StringUtfChars:
+        return guardIntact(h.utf, h.size);
+    case HeldKind::LongElements:
+    case HeldKind::ArrayCritical:
+        return guardIntact(h.longs, h.size);
+    }
+    return true;
 }
 
 void Vm::Impl::release(ThreadEnv& t, const void* key) {

@@ -2,7 +2,8 @@
 //   X(class, method, result, (, parameters), (, arguments))
 // `class` is the mangled class part of the export name after
 // "Java_com_vantrell_internal_io_". The order is the wire's native index.
-// Both sides check every row against natives.table (names and sizes).
+// Both sides check every row against natives.table (names, sizes and the
+// types of the Java signature).
 #pragma once
 
 #define VANTRELL_BRIDGED_NATIVES(X)                                                                             \

@@ -9,8 +9,11 @@
 // Either side may receive a nested Call or Request while it waits for a
 // Reply or Return: a Java method called by the library may itself call a
 // native, and that native's JNI calls come back on the same connection.
-// Both sides compile this header: plain C++17, no system headers.
+// Both sides compile this header: plain C++17 and the support layer's
+// call arguments (over jni.h), no system headers.
 #pragma once
+
+#include "call_arguments.h"
 
 #include <cstdint>
 #include <cstring>
@@ -186,52 +189,9 @@ private:
     bool failed_ = false;
 };
 
-// A Java value as it crosses: the signature letter and 64 bits (objects as
-// their id, float and double as the double's bits).
-inline std::uint64_t doubleBits(double d) {
-    std::uint64_t v;
-    std::memcpy(&v, &d, 8);
-    return v;
-}
-inline double bitsDouble(std::uint64_t v) {
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
-}
-
-// Parameter letters and result letter of a method signature
-// ("(Ljava/lang/String;IJ)V" -> "LIJ", 'V'); false when malformed.
-inline bool parseSignature(const char* sig, std::string& params, char& result) {
-    params.clear();
-    if (!sig || *sig != '(') return false;
-    const char* p = sig + 1;
-    auto one = [&p](char& out) {
-        const char* start = p;
-        while (*p == '[') ++p;
-        if (*p == 'L') {
-            while (*p && *p != ';') ++p;
-            if (*p != ';') return false;
-            ++p;
-            out = 'L';
-            return true;
-        }
-        if (!elementSize(*p)) return false;
-        out = p > start ? 'L' : *p;
-        ++p;
-        return true;
-    };
-    while (*p && *p != ')') {
-        char c;
-        if (!one(c)) return false;
-        params.push_back(c);
-    }
-    if (*p != ')') return false;
-    ++p;
-    if (*p == 'V' && p[1] == 0) {
-        result = 'V';
-        return true;
-    }
-    return one(result) && *p == 0;
-}
+// A Java value crosses as its signature letter and 64 bits
+// (call_arguments.h: valueBits, valueFromBits).
+using jnicodec::bitsDouble;
+using jnicodec::doubleBits;
 
 }  // namespace jvmbridge

@@ -1,5 +1,6 @@
 #include "records.h"
 
+#include "app_classes.h"
 #include "text.h"
 
 #include <windows.h>
@@ -9,22 +10,20 @@
 namespace tool {
 
 Record readRecord(const host::Object* info) {
+    const host::FileRecord f = host::readFileRecord(info);
     Record r;
-    if (!info || (info->ctorArgs.size() != 4 && info->ctorArgs.size() != 8)) return r;
-    const auto& a = info->ctorArgs;
+    if (!f.valid) return r;
     r.valid = true;
-    r.extended = a.size() == 8;
-    r.nullName = a[0].obj == nullptr;
-    if (a[0].obj) r.name = utf8(a[0].obj->chars);
-    r.mode = a[1].v.i;
-    r.size = a[2].v.j;
-    r.modified = a[3].v.j;
-    if (r.extended) {
-        r.accessed = a[4].v.j;
-        r.created = a[5].v.j;
-        r.owner = a[6].obj;
-        r.group = a[7].obj;
-    }
+    r.extended = f.extended();
+    r.nullName = f.nameObject == nullptr;
+    r.name = f.name;
+    r.mode = f.mode;
+    r.size = f.size;
+    r.modified = f.modified;
+    r.accessed = f.accessed;
+    r.created = f.created;
+    r.owner = f.owner;
+    r.group = f.group;
     return r;
 }
 

@@ -1,31 +1,16 @@
 #include "text.h"
 
-#include <windows.h>
+#include "unicode_text.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 namespace tool {
 
-std::string utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::string utf8(const std::u16string& chars) { return utf8(std::wstring(chars.begin(), chars.end())); }
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::u16string utf16(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
+std::string utf8(const std::wstring& wide) { return jnicodec::toUtf8(wide); }
+std::string utf8(const std::u16string& chars) { return jnicodec::toUtf8(chars); }
+std::wstring wide(const std::string& utf8) { return jnicodec::toWide(utf8); }
+std::u16string utf16(const std::wstring& wide) { return jnicodec::toUtf16(wide); }
 
 std::string humanBytes(double bytes) {
     const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB"};

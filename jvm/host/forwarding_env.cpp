@@ -4,7 +4,9 @@
 // it and returns a zero result.
 #include "session.h"
 
+#include "call_arguments.h"
 #include "jni_slots.h"
+#include "method_signature.h"
 
 #include <cstdarg>
 #include <mutex>
@@ -57,37 +59,18 @@ bool shapeOf(jmethodID method, MethodShape& shape) {
 
 // Appends the arguments as letter + 64 bits, read from a va_list or a
 // jvalue array by the method's parameter letters.
-void putArgument(Writer& w, char type, std::uint64_t bits) {
-    w.u8(static_cast<std::uint8_t>(type));
-    w.u64(bits);
-}
-void putArguments(Writer& w, const MethodShape& shape, va_list args) {
-    w.u8(static_cast<std::uint8_t>(shape.parameters.size()));
-    for (char t : shape.parameters) {
-        switch (t) {
-        case 'J': putArgument(w, t, static_cast<std::uint64_t>(va_arg(args, jlong))); break;
-        case 'F':
-        case 'D': putArgument(w, t, jvmbridge::doubleBits(va_arg(args, double))); break;
-        case 'L': putArgument(w, t, id(va_arg(args, jobject))); break;
-        default: putArgument(w, t, static_cast<std::uint64_t>(static_cast<std::int64_t>(va_arg(args, int)))); break;
-        }
-    }
-}
-void putArguments(Writer& w, const MethodShape& shape, const jvalue* args) {
+template <class Args>
+void putArguments(Writer& w, const MethodShape& shape, Args args) {
     w.u8(static_cast<std::uint8_t>(shape.parameters.size()));
     for (std::size_t i = 0; i < shape.parameters.size(); ++i) {
-        const jvalue& v = args[i];
-        switch (char t = shape.parameters[i]) {
-        case 'Z': putArgument(w, t, v.z); break;
-        case 'B': putArgument(w, t, static_cast<std::uint64_t>(static_cast<std::int64_t>(v.b))); break;
-        case 'C': putArgument(w, t, v.c); break;
-        case 'S': putArgument(w, t, static_cast<std::uint64_t>(static_cast<std::int64_t>(v.s))); break;
-        case 'I': putArgument(w, t, static_cast<std::uint64_t>(static_cast<std::int64_t>(v.i))); break;
-        case 'J': putArgument(w, t, static_cast<std::uint64_t>(v.j)); break;
-        case 'F': putArgument(w, t, jvmbridge::doubleBits(v.f)); break;
-        case 'D': putArgument(w, t, jvmbridge::doubleBits(v.d)); break;
-        default: putArgument(w, t, id(v.l)); break;
-        }
+        const char t = shape.parameters[i];
+        jvalue v;
+        if constexpr (std::is_same_v<Args, const jvalue*>)
+            v = args[i];
+        else
+            v = jnicodec::readVariadic(t, args);
+        w.u8(static_cast<std::uint8_t>(t));
+        w.u64(jnicodec::valueBits(t, v));
     }
 }
 
@@ -170,7 +153,7 @@ jmethodID JNICALL GetMethodID(JNIEnv* env, jclass cls, const char* name, const c
     w.text(sig);
     std::uint64_t method = call(env, std::move(w));
     MethodShape shape;
-    if (method && jvmbridge::parseSignature(sig, shape.parameters, shape.result)) {
+    if (method && sig && jnicodec::signatureLetters(sig, shape.parameters, shape.result)) {
         std::lock_guard<std::mutex> lock(methodsMutex);
         methods[method] = shape;
     }

@@ -54,23 +54,15 @@ struct Request {
         for (jvalue& v : out) {
             char type = static_cast<char>(in.u8());
             std::uint64_t bits = in.u64();
-            switch (type) {
-            case 'Z': v.z = static_cast<jboolean>(bits); break;
-            case 'B': v.b = static_cast<jbyte>(bits); break;
-            case 'C': v.c = static_cast<jchar>(bits); break;
-            case 'S': v.s = static_cast<jshort>(bits); break;
-            case 'I': v.i = static_cast<jint>(bits); break;
-            case 'J': v.j = static_cast<jlong>(bits); break;
-            case 'F': v.f = static_cast<jfloat>(bitsDouble(bits)); break;
-            case 'D': v.d = bitsDouble(bits); break;
-            default: {
-                jobject ref = nullptr;
-                bool live = channel.resolve(static_cast<std::uint32_t>(bits), ref);
-                if (!live && ok) invalid("an argument that is not a live reference");
-                ok = ok && live;
-                v.l = ref;
+            if (type != 'L') {
+                v = jnicodec::valueFromBits(type, bits);
+                continue;
             }
-            }
+            jobject ref = nullptr;
+            bool live = channel.resolve(static_cast<std::uint32_t>(bits), ref);
+            if (!live && ok) invalid("an argument that is not a live reference");
+            ok = ok && live;
+            v.l = ref;
         }
     }
 };

@@ -4,11 +4,11 @@
 namespace {
 
 const GuardedCallRow readSymbolicLink{"nReadSymbolicLink", [](host::Library& dll, host::Vm& vm) {
-    return dll.native<host::Object*(host::Object*)>("nReadSymbolicLink", vm)(vm.newString("C:\\windows")) == nullptr;
+    return dll.native<natives::nReadSymbolicLink>(vm)(vm.newString("C:\\windows")) == nullptr;
 }};
 
 const GuardedCallRow createSymbolicLink{"nCreateSymbolicLink", [](host::Library& dll, host::Vm& vm) {
-    dll.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink", vm)(
+    dll.native<natives::nCreateSymbolicLink>(vm)(
         vm.newString("C:\\link"), vm.newString("C:\\windows"), true);
     return true;
 }};

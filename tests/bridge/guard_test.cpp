@@ -1,9 +1,7 @@
 // Every guarded native, called before nInitStatic, refuses with
 // "Not initialized" before it touches an argument or the system, and
-// returns its placeholder. Natives without the guard are listed once.
+// returns its placeholder. Which natives have the guard, the table says.
 #include "guarded_calls.h"
-
-#include <set>
 
 using testing_support::DllTest;
 
@@ -14,25 +12,16 @@ std::vector<GuardedCall>& guardedCalls() {
 
 namespace {
 
-const std::set<std::string> kUnguarded = {
-    "nInitStatic",
-    "nMoveToTrash",
-    "nFindFirstChangeNotification",
-    "nFindNextChangeNotification",
-    "nFindCloseChangeNotification",
-    "nWaitForMultipleObjects",
-};
-
 class Guard : public DllTest {};
 
 }  // namespace
 
-TEST_F(Guard, EveryGuardedNativeOfTheTableIsCovered) {
+TEST_F(Guard, EveryGuardedNativeOfTheTableIsCoveredAndNoOther) {
     for (const host::NativeEntry& e : host::nativesTable()) {
-        if (kUnguarded.count(e.method)) continue;
         bool covered = false;
         for (const GuardedCall& c : guardedCalls()) covered = covered || c.method == e.method;
-        EXPECT_TRUE(covered) << e.method << " has no row in guardedCalls()";
+        EXPECT_EQ(covered, e.guarded) << e.method << (e.guarded ? " has no row in guardedCalls()"
+                                                                : " is open in the table but has a row");
     }
 }
 
@@ -63,7 +52,7 @@ TEST_F(Guard, LeavesAnExceptionAlreadyPendingAlone) {
 TEST_F(Guard, RefusesAfterAFailedStartUp) {
     REQUIRE_FRESH_PROCESS();
     vm.faults.missingClass = "com/vantrell/io/UrlEx";
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     vm.clearPendingException();
     vm.faults = host::Faults{};
     for (const GuardedCall& c : guardedCalls()) {

@@ -7,7 +7,7 @@ using testing_support::DllTest;
 
 class InitStatic : public DllTest {
 protected:
-    void callInitStatic() { dll.native<void()>("nInitStatic")(); }
+    void callInitStatic() { dll.native<natives::nInitStatic>()(); }
 };
 
 TEST_F(InitStatic, BindsAllSixPairsOnceAndThenDoesNothing) {
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                         f.missingMethodRaises = false;
                     },
                     "java/lang/IllegalStateException", "Cannot find method"},
-        FailureCase{"NoLocalCapacity", [](host::Faults& f) { f.ensureLocalCapacityFails = true; },
+        FailureCase{"NoLocalCapacity", [](host::Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); },
                     "java/lang/OutOfMemoryError", ""},
-        FailureCase{"NoGlobalReference", [](host::Faults& f) { f.newGlobalRefFails = true; }, "", ""}),
+        FailureCase{"NoGlobalReference", [](host::Faults& f) { f.failCall(1, {"NewGlobalRef"}, true); }, "", ""}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

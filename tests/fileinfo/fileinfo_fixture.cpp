@@ -7,26 +7,6 @@ namespace fileinfo_tests {
 
 using testing_support::toUtf8;
 
-Record readRecord(host::Object* record) {
-    Record r;
-    if (!record) return r;
-    r.className = record->cls->name;
-    const std::vector<host::Value>& a = record->ctorArgs;
-    if (a.size() < 4) return r;
-    r.nameObject = a[0].obj;
-    r.name = a[0].obj ? a[0].obj->utf8() : std::string();
-    r.mode = a[1].v.i;
-    r.size = a[2].v.j;
-    r.modified = a[3].v.j;
-    if (a.size() == 8) {
-        r.accessed = a[4].v.j;
-        r.created = a[5].v.j;
-        r.owner = a[6].obj;
-        r.group = a[7].obj;
-    }
-    return r;
-}
-
 WIN32_FILE_ATTRIBUTE_DATA systemAttributes(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))

@@ -16,20 +16,8 @@ namespace fileinfo_tests {
 constexpr std::int64_t kEpochDeltaMs = 11644473600000LL;
 
 // A record's constructor arguments by name.
-struct Record {
-    std::string className;
-    host::Object* nameObject = nullptr;
-    std::string name;
-    jint mode = 0;
-    jlong size = 0;
-    jlong modified = 0;
-    jlong accessed = 0;
-    jlong created = 0;
-    host::Object* owner = nullptr;
-    host::Object* group = nullptr;
-    bool extended() const { return className == "com/vantrell/io/FileInfoEx"; }
-};
-Record readRecord(host::Object* record);
+using Record = host::FileRecord;
+inline Record readRecord(host::Object* record) { return host::readFileRecord(record); }
 
 // What the system itself reports for a path, in the record's encodings.
 WIN32_FILE_ATTRIBUTE_DATA systemAttributes(const std::wstring& path);
@@ -55,14 +43,14 @@ protected:
     host::Object* str(const std::wstring& text) { return vm.newString(testing_support::toUtf8(text)); }
 
     host::Object* getFileInfo(host::Object* path, host::Object* name, jint infoFlags) {
-        return dll.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo")(path, name, infoFlags);
+        return dll.native<natives::nGetFileInfo>()(path, name, infoFlags);
     }
     host::Object* getFileInfo(const std::wstring& path, jint infoFlags, const std::wstring& name = L"entry") {
         return getFileInfo(str(path), str(name), infoFlags);
     }
 
     host::Object* listFileInfos(host::Object* pattern, jint infoFlags, host::Object* monitor, jint batchSize) {
-        return dll.native<host::Object*(host::Object*, jint, host::Object*, jint)>("nListFileInfos")(
+        return dll.native<natives::nListFileInfos>()(
             pattern, infoFlags, monitor, batchSize);
     }
     host::Object* listFileInfos(const std::wstring& folder, jint infoFlags = 0, host::Object* monitor = nullptr,
@@ -72,7 +60,7 @@ protected:
 
     void setFileInfo(host::Object* path, jint changeFlags, jlong modified, jlong accessed, jlong created,
                      jint fileMode) {
-        dll.native<void(host::Object*, jint, jlong, jlong, jlong, jint)>("nSetFileInfo")(
+        dll.native<natives::nSetFileInfo>()(
             path, changeFlags, modified, accessed, created, fileMode);
     }
     void setFileInfo(const std::wstring& path, jint changeFlags, jlong modified, jlong accessed, jlong created,
@@ -81,10 +69,10 @@ protected:
     }
 
     host::Object* getUser(host::Object* sid, jint unused = 0) {
-        return dll.native<host::Object*(host::Object*, jint)>("nGetUser")(sid, unused);
+        return dll.native<natives::nGetUser>()(sid, unused);
     }
     host::Object* getGroup(host::Object* sid, jint unused = 0) {
-        return dll.native<host::Object*(host::Object*, jint)>("nGetGroup")(sid, unused);
+        return dll.native<natives::nGetGroup>()(sid, unused);
     }
 
     // The names of a listing's records, in order.

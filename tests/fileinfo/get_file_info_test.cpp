@@ -162,7 +162,7 @@ TEST_F(GetFileInfo, RefusedPaths) {
     EXPECT_EQ(getFileInfo(nullptr, str(L"name"), 0), nullptr);
     expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
     // Characters the VM cannot give: its own error stays the one pending.
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(getFileInfo(dir.path(), 0), nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
     vm.clearPendingException();
@@ -172,21 +172,21 @@ TEST_F(GetFileInfo, AFailedJniCallEndsTheRecordWithNothingCalledAfterIt) {
     const std::wstring file = dir.writeFile(L"file", "");
     struct Case {
         const char* what;
-        int host::Faults::*fault;
+        std::vector<std::string> failing;  // the functions whose call fails
         int at;
         jint flags;
         uint64_t newStrings, newObjects;  // JNI calls made in all
     } cases[] = {
-        {"owner string", &host::Faults::newStringFailAt, 1, 0x20, 1, 0},
-        {"group string", &host::Faults::newStringFailAt, 2, 0x20, 2, 0},
-        {"plain record", &host::Faults::newObjectFailAt, 1, 0, 0, 1},
-        {"extended record", &host::Faults::newObjectFailAt, 1, 0x60, 2, 1},
+        {"owner string", {"NewString", "NewStringUTF"}, 1, 0x20, 1, 0},
+        {"group string", {"NewString", "NewStringUTF"}, 2, 0x20, 2, 0},
+        {"plain record", {"NewObject", "NewObjectV", "NewObjectA"}, 1, 0, 0, 1},
+        {"extended record", {"NewObject", "NewObjectV", "NewObjectA"}, 1, 0x60, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host::Object* path = str(file);
         vm.resetStats();
-        vm.faults.*c.fault = c.at;
+        vm.faults.failCall(c.at, c.failing);
         EXPECT_EQ(getFileInfo(path, str(L"file"), c.flags), nullptr);
         EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
         vm.clearPendingException();

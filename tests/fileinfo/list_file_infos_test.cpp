@@ -248,15 +248,15 @@ TEST_F(ListFileInfos, JniFailuresDiscardTheRecords) {
         jint flags;
         const char* message;  // of the library's own error, "" for the VM's
     } cases[] = {
-        {"pattern characters", [](host::Faults& f) { f.getStringCharsFailAt = 1; }, 0, ""},
-        {"working array", [](host::Faults& f) { f.newObjectArrayFailAt = 1; }, 0, ""},
-        {"grown array", [](host::Faults& f) { f.newObjectArrayFailAt = 2; }, 0, ""},
-        {"result array", [](host::Faults& f) { f.newObjectArrayFailAt = 3; }, 0, ""},
-        {"fifth name", [](host::Faults& f) { f.newStringFailAt = 5; }, 0, ""},
-        {"owner of the first file", [](host::Faults& f) { f.newStringFailAt = 2; }, 0x20, ""},
-        {"group of the third file", [](host::Faults& f) { f.newStringFailAt = 9; }, 0x40, ""},
-        {"seventeenth record", [](host::Faults& f) { f.newObjectFailAt = 17; }, 0, ""},
-        {"local reference for the copy", [](host::Faults& f) { f.ensureLocalCapacityFails = true; }, 0, ""},
+        {"pattern characters", [](host::Faults& f) { f.failCall(1, {"GetStringChars"}); }, 0, ""},
+        {"working array", [](host::Faults& f) { f.failCall(1, {"NewObjectArray"}); }, 0, ""},
+        {"grown array", [](host::Faults& f) { f.failCall(2, {"NewObjectArray"}); }, 0, ""},
+        {"result array", [](host::Faults& f) { f.failCall(3, {"NewObjectArray"}); }, 0, ""},
+        {"fifth name", [](host::Faults& f) { f.failCall(5, {"NewString", "NewStringUTF"}); }, 0, ""},
+        {"owner of the first file", [](host::Faults& f) { f.failCall(2, {"NewString", "NewStringUTF"}); }, 0x20, ""},
+        {"group of the third file", [](host::Faults& f) { f.failCall(9, {"NewString", "NewStringUTF"}); }, 0x40, ""},
+        {"seventeenth record", [](host::Faults& f) { f.failCall(17, {"NewObject", "NewObjectV", "NewObjectA"}); }, 0, ""},
+        {"local reference for the copy", [](host::Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); }, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -115,7 +115,7 @@ TEST_F(Principal, RefusedIdentifiers) {
             expectThrown(c.className, c.message);
         }
     }
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(getUser(str(L"S-1-1-0")), nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
     vm.clearPendingException();
@@ -156,9 +156,9 @@ TEST_F(Principal, BuffersGoBackDomainNameIdentifierOnEveryPath) {
          {}},
         {"domain buffer", 2, [](host::Faults&) {}, "java/lang/OutOfMemoryError",
          "Cannot allocate memory for principal", {nameBytes}},
-        {"name string", 0, [](host::Faults& f) { f.newStringFailAt = 1; }, "java/lang/OutOfMemoryError", "",
+        {"name string", 0, [](host::Faults& f) { f.failCall(1, {"NewString", "NewStringUTF"}); }, "java/lang/OutOfMemoryError", "",
          {nameBytes, domainBytes}},
-        {"principal", 0, [](host::Faults& f) { f.newObjectFailAt = 1; }, "java/lang/OutOfMemoryError", "",
+        {"principal", 0, [](host::Faults& f) { f.failCall(1, {"NewObject", "NewObjectV", "NewObjectA"}); }, "java/lang/OutOfMemoryError", "",
          {nameBytes, domainBytes}},
     };
     for (const Case& c : cases) {

@@ -249,7 +249,7 @@ TEST_F(SetFileInfo, RefusedPaths) {
     expectThrown("java/io/IOException", expectedSystemMessage(ERROR_FILE_NOT_FOUND));
     setFileInfo(nullptr, 0x1f, 0, 0, 0, 0);
     expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     setFileInfo(dir.path(), 0x1f, 0, 0, 0, 0);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
     vm.clearPendingException();

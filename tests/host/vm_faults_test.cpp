@@ -19,7 +19,7 @@ using FaultTest = VmTest;
 
 TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
     const FaultCase cases[] = {
-        {"GetStringChars", [](Faults& f) { f.getStringCharsFailAt = 2; },
+        {"GetStringChars", [](Faults& f) { f.failCall(2, {"GetStringChars"}); },
          [](VmTest& t, JNIEnv* e) {
              jstring s = t.stringRef("text");
              const jchar* c = e->GetStringChars(s, nullptr);
@@ -27,15 +27,15 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
              return c != nullptr;
          },
          2, "java/lang/OutOfMemoryError"},
-        {"NewObject", [](Faults& f) { f.newObjectFailAt = 3; },
+        {"NewObject", [](Faults& f) { f.failCall(3, {"NewObject", "NewObjectV", "NewObjectA"}); },
          [](VmTest& t, JNIEnv*) { return t.fileInfo() != nullptr; }, 3,
          "java/lang/OutOfMemoryError"},
-        {"NewObjectArray", [](Faults& f) { f.newObjectArrayFailAt = 1; },
+        {"NewObjectArray", [](Faults& f) { f.failCall(1, {"NewObjectArray"}); },
          [](VmTest& t, JNIEnv* e) {
              return e->NewObjectArray(2, t.classRef("java/lang/String"), nullptr) != nullptr;
          },
          1, "java/lang/OutOfMemoryError"},
-        {"NewString and NewStringUTF", [](Faults& f) { f.newStringFailAt = 2; },
+        {"NewString and NewStringUTF", [](Faults& f) { f.failCall(2, {"NewString", "NewStringUTF"}); },
          [](VmTest&, JNIEnv* e) {
              const jchar units[] = {'a', 'b'};
              return e->NewStringUTF("a") != nullptr && e->NewString(units, 2) != nullptr;
@@ -71,10 +71,10 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
                                    "(Ljava/lang/String;IJJ)V") != nullptr;
          },
          0, ""},
-        {"EnsureLocalCapacity", [](Faults& f) { f.ensureLocalCapacityFails = true; },
+        {"EnsureLocalCapacity", [](Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); },
          [](VmTest&, JNIEnv* e) { return e->EnsureLocalCapacity(8) == JNI_OK; },
          0, "java/lang/OutOfMemoryError"},
-        {"GetLongArrayElements", [](Faults& f) { f.getLongArrayElementsFails = true; },
+        {"GetLongArrayElements", [](Faults& f) { f.failCall(1, {"GetLongArrayElements"}, true); },
          [](VmTest& t, JNIEnv* e) {
              auto a = static_cast<jlongArray>(t.vm.newLocal(t.vm.newLongArray({1})));
              jlong* p = e->GetLongArrayElements(a, nullptr);
@@ -82,7 +82,7 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
              return p != nullptr;
          },
          0, "java/lang/OutOfMemoryError"},
-        {"NewGlobalRef", [](Faults& f) { f.newGlobalRefFails = true; },
+        {"NewGlobalRef", [](Faults& f) { f.failCall(1, {"NewGlobalRef"}, true); },
          [](VmTest& t, JNIEnv* e) { return e->NewGlobalRef(t.stringRef("text")) != nullptr; }, 0, ""},
     };
     for (const FaultCase& c : cases) {
@@ -104,18 +104,18 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
 }
 
 TEST_F(FaultTest, EnsureLocalCapacityFailureIsNegative) {
-    vm.faults.ensureLocalCapacityFails = true;
+    vm.faults.failCall(1, {"EnsureLocalCapacity"}, true);
     EXPECT_LT(env->EnsureLocalCapacity(8), 0);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
 }
 
 TEST_F(FaultTest, FiredFaultCanBeArmedAgain) {
     jstring s = stringRef("text");
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(env->GetStringChars(s, nullptr), nullptr);
     vm.clearPendingException();
-    EXPECT_EQ(vm.faults.getStringCharsFailAt, 0);
-    vm.faults.getStringCharsFailAt = 1;
+    EXPECT_EQ(vm.faults.failCallAt, 0);
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(env->GetStringChars(s, nullptr), nullptr);
 }
 

@@ -55,6 +55,74 @@ TEST_F(VmTest, ReleasingTwiceOrWithTheWrongFunctionIsReported) {
                                        HasSubstr("ReleaseStringUTFChars: pointer was handed out for another object")));
 }
 
+// HotSpot's checked mode keeps guard bytes after every buffer it hands out
+// and fails the release of one written past its end; the string
+// characters' one unit after the text (where a terminator would be) may be
+// written, as there.
+struct OverrunCase {
+    const char* name;
+    void (*writeAndRelease)(JNIEnv* env, jstring s, jlongArray a);
+    const char* violation;  // "" when the write stays inside
+};
+
+// Writes unit `index` of the string's characters (the text is "abc").
+void writeChars(JNIEnv* env, jstring s, int index, bool critical) {
+    auto chars = const_cast<jchar*>(critical ? env->GetStringCritical(s, nullptr) : env->GetStringChars(s, nullptr));
+    chars[index] = 0;
+    if (critical)
+        env->ReleaseStringCritical(s, chars);
+    else
+        env->ReleaseStringChars(s, chars);
+}
+
+// Flips byte `index` of the two-element array's elements.
+void writeElements(JNIEnv* env, jlongArray a, size_t index, bool critical, jint mode) {
+    auto bytes = static_cast<unsigned char*>(critical ? env->GetPrimitiveArrayCritical(a, nullptr)
+                                                      : env->GetLongArrayElements(a, nullptr));
+    bytes[index] ^= 1;
+    if (critical)
+        env->ReleasePrimitiveArrayCritical(a, bytes, mode);
+    else
+        env->ReleaseLongArrayElements(a, reinterpret_cast<jlong*>(bytes), mode);
+}
+
+TEST_F(VmTest, BuffersWrittenPastTheirEndAreReportedAtRelease) {
+    constexpr size_t kEnd = 2 * sizeof(jlong);
+    const OverrunCase cases[] = {
+        {"chars, the unit after the text", [](JNIEnv* env, jstring s, jlongArray) { writeChars(env, s, 3, false); },
+         ""},
+        {"chars, one unit further", [](JNIEnv* env, jstring s, jlongArray) { writeChars(env, s, 4, false); },
+         "ReleaseStringChars: the buffer was written past its end"},
+        {"critical chars", [](JNIEnv* env, jstring s, jlongArray) { writeChars(env, s, 4, true); },
+         "ReleaseStringCritical: the buffer was written past its end"},
+        {"UTF chars, past the terminator", [](JNIEnv* env, jstring s, jlongArray) {
+             auto utf = const_cast<char*>(env->GetStringUTFChars(s, nullptr));
+             utf[4] = 'x';
+             env->ReleaseStringUTFChars(s, utf);
+         }, "ReleaseStringUTFChars: the buffer was written past its end"},
+        {"long elements, inside", [](JNIEnv* env, jstring, jlongArray a) { writeElements(env, a, kEnd - 1, false, 0); },
+         ""},
+        {"long elements, past the end",
+         [](JNIEnv* env, jstring, jlongArray a) { writeElements(env, a, kEnd, false, JNI_ABORT); },
+         "ReleaseLongArrayElements: the buffer was written past its end"},
+        {"critical array, past the end", [](JNIEnv* env, jstring, jlongArray a) { writeElements(env, a, kEnd, true, 0); },
+         "ReleasePrimitiveArrayCritical: the buffer was written past its end"},
+    };
+    for (const OverrunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm.clearViolations();
+        Object* array = vm.newLongArray({1, 2});
+        c.writeAndRelease(env, stringRef("abc"), static_cast<jlongArray>(vm.newLocal(array)));
+        if (*c.violation) {
+            EXPECT_REPORTED(c.violation);
+        } else {
+            EXPECT_NO_VIOLATIONS();
+        }
+        EXPECT_EQ(array->longs.size(), 2u);
+        EXPECT_EQ(vm.heldBuffers(), 0u);
+    }
+}
+
 struct Utf8Case {
     const char* name;
     const char* modifiedUtf8;

@@ -67,8 +67,7 @@ void* __cdecl refusingMalloc(std::size_t size) { return size == refusedSize ? nu
 
 class LinkCreation : public DllTest {
 protected:
-    host::Native<void(host::Object*, host::Object*, bool)> create =
-        dll.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink");
+    host::NativeOf<natives::nCreateSymbolicLink> create = dll.native<natives::nCreateSymbolicLink>();
     ScratchDir scratch;
 
     void SetUp() override {
@@ -175,7 +174,7 @@ TEST_F(LinkCreation, StandInFunctionFailuresAndRefusedArguments) {
     // Characters the VM cannot give: its own error stands, and what was fetched is released.
     for (int failAt : {1, 2}) {
         SCOPED_TRACE(failAt);
-        vm.faults.getStringCharsFailAt = failAt;
+        vm.faults.failCall(failAt, {"GetStringChars"});
         create(str(scratch / L"link"), str(scratch / L"target"), false);
         EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
         vm.clearPendingException();

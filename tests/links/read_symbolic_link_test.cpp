@@ -69,7 +69,7 @@ bool isClosed(HANDLE h) {
 
 class ReadSymbolicLink : public DllTest {
 protected:
-    host::Native<host::Object*(host::Object*)> read = dll.native<host::Object*(host::Object*)>("nReadSymbolicLink");
+    host::NativeOf<natives::nReadSymbolicLink> read = dll.native<natives::nReadSymbolicLink>();
     ScratchDir scratch;
     std::wstring file;
 
@@ -133,7 +133,7 @@ TEST_F(ReadSymbolicLink, NullPathOrUnavailableCharacters) {
     EXPECT_EQ(read(nullptr), nullptr);
     expectThrown("java/lang/NullPointerException", "path");
 
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(readLink(file), nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");  // the VM's own, nothing added
     vm.clearPendingException();

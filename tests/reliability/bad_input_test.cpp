@@ -45,78 +45,77 @@ std::vector<PathArgument> pathArguments() {
     auto monitor = [] { return host::newSyncProgressMonitor(host::Vm::shared(), [](jlong) { return true; }); };
     return {
         {"nGetFileInfo", "path",
-         [](Caller& c, Places&, O bad) { return !c.swept<O(O, O, jint)>("nGetFileInfo", bad, nullptr, jint(0x78)); }},
+         [](Caller& c, Places&, O bad) { return !c.swept<natives::nGetFileInfo>(bad, nullptr, jint(0x78)); }},
         {"nListFileInfos", "pattern",
          [](Caller& c, Places&, O bad) {
-             return !c.swept<O(O, jint, O, jint)>("nListFileInfos", bad, jint(0x78), nullptr, jint(1));
+             return !c.swept<natives::nListFileInfos>(bad, jint(0x78), nullptr, jint(1));
          }},
         {"nSetFileInfo", "path",
          [](Caller& c, Places&, O bad) {
-             c.swept<void(O, jint, jlong, jlong, jlong, jint)>("nSetFileInfo", bad, jint(0x1F), jlong(0), jlong(0),
+             c.swept<natives::nSetFileInfo>(bad, jint(0x1F), jlong(0), jlong(0),
                                                                jlong(0), jint(0x1ff0000));
              return true;
          }},
-        {"nGetUser", "sid", [](Caller& c, Places&, O bad) { return !c.swept<O(O, jint)>("nGetUser", bad, jint(0)); }},
+        {"nGetUser", "sid", [](Caller& c, Places&, O bad) { return !c.swept<natives::nGetUser>(bad, jint(0)); }},
         {"nGetGroup", "sid",
-         [](Caller& c, Places&, O bad) { return !c.swept<O(O, jint)>("nGetGroup", bad, jint(0)); }},
-        {"nReadSymbolicLink", "path", [](Caller& c, Places&, O bad) { return !c.swept<O(O)>("nReadSymbolicLink", bad); }},
+         [](Caller& c, Places&, O bad) { return !c.swept<natives::nGetGroup>(bad, jint(0)); }},
+        {"nReadSymbolicLink", "path", [](Caller& c, Places&, O bad) { return !c.swept<natives::nReadSymbolicLink>(bad); }},
         {"nCreateSymbolicLink", "link",
          [s](Caller& c, Places& p, O bad) {
-             c.swept<void(O, O, bool)>("nCreateSymbolicLink", bad, s(p.file1), false);
+             c.swept<natives::nCreateSymbolicLink>(bad, s(p.file1), false);
              return true;
          }},
         {"nCreateSymbolicLink", "target",
          [s](Caller& c, Places& p, O bad) {
-             c.swept<void(O, O, bool)>("nCreateSymbolicLink", s(p.scratch / L"link"), bad, false);
+             c.swept<natives::nCreateSymbolicLink>(s(p.scratch / L"link"), bad, false);
              return true;
          }},
         {"nCopyFileCallback", "source",
          [s, monitor](Caller& c, Places& p, O bad) {
-             return c.swept<jlong(O, O, bool, O)>("nCopyFileCallback", bad, s(p.scratch / L"copy"), false,
+             return c.swept<natives::nCopyFileCallback>(bad, s(p.scratch / L"copy"), false,
                                                   monitor()) == 0;
          }},
         {"nCopyFileCallback", "destination",
          [s, monitor](Caller& c, Places& p, O bad) {
-             return c.swept<jlong(O, O, bool, O)>("nCopyFileCallback", s(p.file1), bad, false, monitor()) == 0;
+             return c.swept<natives::nCopyFileCallback>(s(p.file1), bad, false, monitor()) == 0;
          }},
         {"nMoveFileCallback", "source",
          [s, monitor](Caller& c, Places& p, O bad) {
-             return c.swept<jlong(O, O, bool, O)>("nMoveFileCallback", bad, s(p.scratch / L"moved"), false,
+             return c.swept<natives::nMoveFileCallback>(bad, s(p.scratch / L"moved"), false,
                                                   monitor()) == 0;
          }},
         {"nMoveFileCallback", "destination",
          [s, monitor](Caller& c, Places& p, O bad) {
              const std::wstring source = p.scratch.writeFile(L"move.bin", "m");
-             return c.swept<jlong(O, O, bool, O)>("nMoveFileCallback", s(source), bad, false, monitor()) == 0;
+             return c.swept<natives::nMoveFileCallback>(s(source), bad, false, monitor()) == 0;
          }},
         {"nCompareByteByByte", "file1",
          [s](Caller& c, Places& p, O bad) {
-             return c.swept<jboolean(O, O, O)>("nCompareByteByByte", bad, s(p.file2), nullptr) == JNI_FALSE;
+             return c.swept<natives::nCompareByteByByte>(bad, s(p.file2), nullptr) == JNI_FALSE;
          }},
         {"nCompareByteByByte", "file2",
          [s](Caller& c, Places& p, O bad) {
-             return c.swept<jboolean(O, O, O)>("nCompareByteByByte", s(p.file1), bad, nullptr) == JNI_FALSE;
+             return c.swept<natives::nCompareByteByByte>(s(p.file1), bad, nullptr) == JNI_FALSE;
          }},
         {"nMoveToTrash", "path",
-         [](Caller& c, Places&, O bad) { return c.swept<jboolean(O)>("nMoveToTrash", bad) == JNI_FALSE; }},
+         [](Caller& c, Places&, O bad) { return c.swept<natives::nMoveToTrash>(bad) == JNI_FALSE; }},
         {"nFindFirstChangeNotification", "folder",
          [](Caller& c, Places&, O bad) {
-             const jlong h = c.swept<jlong(O, bool, jint)>("nFindFirstChangeNotification", bad, false, jint(1));
+             const jlong h = c.swept<natives::nFindFirstChangeNotification>(bad, false, jint(1));
              if (h != -1) FindCloseChangeNotification(reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)));
              return h == -1;
          }},
         {"nShellMenuAttach", "paths element",
          [](Caller& c, Places& p, O bad) {
              if (!p.window()) return true;
-             const jlong object = c.swept<jlong(jlong, jlong, O, bool, jint)>(
-                 "nShellMenuAttach", asLong(p.window()), jlong(0),
+             const jlong object = c.swept<natives::nShellMenuAttach>(asLong(p.window()), jlong(0),
                  reliability::stringArray(host::Vm::shared(), {bad}), true, jint(0));
-             if (object) c.helper<void(jlong)>("nShellMenuDestroy", object);
+             if (object) c.helper<natives::nShellMenuDestroy>(object);
              return object == 0;
          }},
         {"nGetThumbnail", "path",
          [](Caller& c, Places&, O bad) {
-             const jlong bitmap = c.swept<jlong(O, jint, jint, jint)>("nGetThumbnail", bad, jint(32), jint(32), jint(0));
+             const jlong bitmap = c.swept<natives::nGetThumbnail>(bad, jint(32), jint(32), jint(0));
              if (bitmap) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(bitmap)));
              return bitmap == 0;
          }},
@@ -167,7 +166,7 @@ TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
 // inside would name a second item for the recycle bin, or for deletion for
 // good where the shell cannot recycle it. Such paths move nothing.
 TEST_F(BadInput, RecycleBinPathsTheShellCannotTakeAsOneNameMoveNothing) {
-    auto trash = dll.native<jboolean(Object*)>("nMoveToTrash");
+    auto trash = dll.native<natives::nMoveToTrash>();
     places_->scratch.makeDir(std::wstring(200, L'd'));
     const std::wstring tooLong =
         places_->scratch.writeFile(std::wstring(200, L'd') + L"\\" + std::wstring(60, L'f'), "x");
@@ -188,9 +187,9 @@ TEST_F(BadInput, ClosedAndMadeUpHandles) {
     HANDLE closed = FindFirstChangeNotificationW(places_->watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
     ASSERT_NE(closed, INVALID_HANDLE_VALUE);
     FindCloseChangeNotification(closed);
-    auto next = dll.native<jboolean(jlong)>("nFindNextChangeNotification");
-    auto close = dll.native<jboolean(jlong)>("nFindCloseChangeNotification");
-    auto wait = dll.native<jint(Object*, bool, jint)>("nWaitForMultipleObjects");
+    auto next = dll.native<natives::nFindNextChangeNotification>();
+    auto close = dll.native<natives::nFindCloseChangeNotification>();
+    auto wait = dll.native<natives::nWaitForMultipleObjects>();
     { SCOPED_TRACE("GoogleTest makes the lock of its traces on first use"); }
     const Footprint before = Footprint::take(vm, nullptr);
     for (const jlong h : {asLong(closed), jlong(0x7FFFFFF0), jlong(0x12345678abcdLL), jlong(-1)}) {
@@ -217,7 +216,7 @@ TEST_F(BadInput, ClosedAndMadeUpHandles) {
 
 TEST_F(BadInput, NativeObjectWhosePointerPartIsZeroIsNoObject) {
     if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit pointer is the whole long: only 0 has a zero pointer part";
-    auto destroy = dll.native<void(jlong)>("nShellMenuDestroy");
+    auto destroy = dll.native<natives::nShellMenuDestroy>();
     for (const jlong value : {jlong(0x100000000LL), jlong(-0x100000000LL), jlong(0x7FFFFFFF00000000LL)}) {
         SCOPED_TRACE(value);
         destroy(value);

@@ -35,21 +35,8 @@ Verdict voidResult(const Caller& c) { return {c.record.pendingClass.empty(), tru
 
 std::u16string chars(const Object* s) { return s ? s->chars : u"(null)"; }
 
-using GetFileInfo = Object*(Object*, Object*, jint);
-using ListFileInfos = Object*(Object*, jint, Object*, jint);
-using SetFileInfo = void(Object*, jint, jlong, jlong, jlong, jint);
-using Lookup = Object*(Object*, jint);
-using ReadLink = Object*(Object*);
-using CreateLink = void(Object*, Object*, bool);
-using CopyOrMove = jlong(Object*, Object*, bool, Object*);
-using Compare = jboolean(Object*, Object*, Object*);
-using Trash = jboolean(Object*);
-using FindFirst = jlong(Object*, bool, jint);
-using HandleCall = jboolean(jlong);
-using Wait = jint(Object*, bool, jint);
-using Attach = jlong(jlong, jlong, Object*, bool, jint);
-using Destroy = void(jlong);
-using Thumbnail = jlong(Object*, jint, jint, jint);
+using Lookup = natives::nGetUser::type;  // and nGetGroup
+using CopyOrMove = natives::nCopyFileCallback::type;  // and nMoveFileCallback
 
 jlong asLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<intptr_t>(handle)); }
 
@@ -68,35 +55,35 @@ Verdict copyOrMove(Caller& c, const char* native, const std::wstring& source, co
 jlong attachMenu(Caller& c, bool underTest, const std::wstring& second = places().file2) {
     Object* paths = reliability::stringArray(vm(), {jstr(places().file1), jstr(second)});
     const jlong window = asLong(places().window());
-    return underTest ? c.swept<Attach>("nShellMenuAttach", window, jlong(0), paths, true, jint(0))
-                     : c.helper<Attach>("nShellMenuAttach", window, jlong(0), paths, true, jint(0));
+    return underTest ? c.swept<natives::nShellMenuAttach>(window, jlong(0), paths, true, jint(0))
+                     : c.helper<natives::nShellMenuAttach>(window, jlong(0), paths, true, jint(0));
 }
 
 std::vector<Scenario> scenarios() {
     return {
         {"nGetFileInfo", "ExtendedRecordWithOwnerAndGroup",
          [](Caller& c) {
-             Object* r = c.swept<GetFileInfo>("nGetFileInfo", jstr(places().file1), jstr(L"one.bin"), jint(0x78));
+             Object* r = c.swept<natives::nGetFileInfo>(jstr(places().file1), jstr(L"one.bin"), jint(0x78));
              return objectResult(r, r && r->cls->name == "com/vantrell/io/FileInfoEx" && r->ctorArgs.at(6).obj &&
                                         r->ctorArgs.at(7).obj);
          }},
         {"nGetFileInfo", "MissingFile",
          [](Caller& c) {
-             Object* r = c.swept<GetFileInfo>("nGetFileInfo", jstr(places().scratch / L"none"), nullptr, jint(0));
+             Object* r = c.swept<natives::nGetFileInfo>(jstr(places().scratch / L"none"), nullptr, jint(0));
              return objectResult(r, false);
          },
          "java/io/IOException"},
         {"nListFileInfos", "ExtendedRecordsBeyondTheFirstArrayWithAMonitor",
          [](Caller& c) {
              Object* monitor = host::newProgressMonitor(vm(), [] { return false; });
-             Object* r = c.swept<ListFileInfos>("nListFileInfos", jstr(places().listing + L"\\*"), jint(0x78),
+             Object* r = c.swept<natives::nListFileInfos>(jstr(places().listing + L"\\*"), jint(0x78),
                                                 monitor, jint(1));
              return objectResult(r, r && r->elements.size() == size_t(reliability::kListedFiles));
          }},
         {"nSetFileInfo", "TimesAttributesAndReadOnlyState",
          [](Caller& c) {
              const jlong t = 1500000000000LL;
-             c.swept<SetFileInfo>("nSetFileInfo", jstr(places().file1), jint(0x1F), t, t, t, jint(0x1ff0100));
+             c.swept<natives::nSetFileInfo>(jstr(places().file1), jint(0x1F), t, t, t, jint(0x1ff0100));
              return voidResult(c);
          }},
         {"nGetUser", "BuiltInAdministrators",
@@ -106,12 +93,12 @@ std::vector<Scenario> scenarios() {
          [](Caller& c) {
              host::ImportPatch link = testing_support::standInReparseData(
                  dll(), testing_support::absoluteLink(u"\\??\\C:\\target", u"\\??\\C:\\target"));
-             Object* r = c.swept<ReadLink>("nReadSymbolicLink", jstr(places().file1));
+             Object* r = c.swept<natives::nReadSymbolicLink>(jstr(places().file1));
              return objectResult(r, chars(r) == u"\\??\\C:\\target");
          }},
         {"nCreateSymbolicLink", "WinesOwnFunction",
          [](Caller& c) {
-             c.swept<CreateLink>("nCreateSymbolicLink", jstr(places().scratch / L"link"), jstr(places().file1),
+             c.swept<natives::nCreateSymbolicLink>(jstr(places().scratch / L"link"), jstr(places().file1),
                                  false);
              return voidResult(c);
          }},
@@ -123,7 +110,7 @@ std::vector<Scenario> scenarios() {
          }},
         {"nCopyFileCallback", "ExistingDestination",
          [](Caller& c) {
-             const jlong r = c.swept<CopyOrMove>("nCopyFileCallback", jstr(places().file1), jstr(places().file2),
+             const jlong r = c.swept<natives::nCopyFileCallback>(jstr(places().file1), jstr(places().file2),
                                                  true, nullptr);
              return Verdict{false, r == 0};
          },
@@ -139,12 +126,12 @@ std::vector<Scenario> scenarios() {
          [](Caller& c) {
              Object* monitor = host::newProgressMonitor(vm(), [] { return false; });
              const jboolean r =
-                 c.swept<Compare>("nCompareByteByByte", jstr(places().file1), jstr(places().file2), monitor);
+                 c.swept<natives::nCompareByteByByte>(jstr(places().file1), jstr(places().file2), monitor);
              return Verdict{r == JNI_TRUE, r == JNI_FALSE};
          }},
         {"nCompareByteByByte", "MissingFirstFile",
          [](Caller& c) {
-             const jboolean r = c.swept<Compare>("nCompareByteByByte", jstr(places().scratch / L"none"),
+             const jboolean r = c.swept<natives::nCompareByteByByte>(jstr(places().scratch / L"none"),
                                                  jstr(places().file2), nullptr);
              return Verdict{false, r == JNI_FALSE};
          },
@@ -152,13 +139,13 @@ std::vector<Scenario> scenarios() {
         {"nMoveToTrash", "OneFile",
          [](Caller& c) {
              const std::wstring file = places().scratch.writeFile(L"trash.bin", "t");
-             const jboolean r = c.swept<Trash>("nMoveToTrash", jstr(file));
+             const jboolean r = c.swept<natives::nMoveToTrash>(jstr(file));
              return Verdict{r == JNI_TRUE && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES,
                             r == JNI_FALSE};
          }},
         {"nFindFirstChangeNotification", "Folder",
          [](Caller& c) {
-             const jlong r = c.swept<FindFirst>("nFindFirstChangeNotification", jstr(places().watched), false,
+             const jlong r = c.swept<natives::nFindFirstChangeNotification>(jstr(places().watched), false,
                                                 jint(FILE_NOTIFY_CHANGE_FILE_NAME));
              if (r != -1) FindCloseChangeNotification(reinterpret_cast<HANDLE>(static_cast<intptr_t>(r)));
              return Verdict{r != -1, r == -1};
@@ -166,7 +153,7 @@ std::vector<Scenario> scenarios() {
         {"nFindNextChangeNotification", "OpenHandle",
          [](Caller& c) {
              HANDLE h = FindFirstChangeNotificationW(places().watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
-             const jboolean r = c.swept<HandleCall>("nFindNextChangeNotification", asLong(h));
+             const jboolean r = c.swept<natives::nFindNextChangeNotification>(asLong(h));
              FindCloseChangeNotification(h);
              return Verdict{r == JNI_TRUE, r == JNI_FALSE};
          }},
@@ -174,14 +161,14 @@ std::vector<Scenario> scenarios() {
          [](Caller& c) {
              HANDLE h = FindFirstChangeNotificationW(places().watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
              FindCloseChangeNotification(h);
-             const jboolean r = c.swept<HandleCall>("nFindNextChangeNotification", asLong(h));
+             const jboolean r = c.swept<natives::nFindNextChangeNotification>(asLong(h));
              return Verdict{false, r == JNI_FALSE};
          },
          "java/io/IOException"},
         {"nFindCloseChangeNotification", "OpenHandle",
          [](Caller& c) {
              HANDLE h = FindFirstChangeNotificationW(places().watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
-             const jboolean r = c.swept<HandleCall>("nFindCloseChangeNotification", asLong(h));
+             const jboolean r = c.swept<natives::nFindCloseChangeNotification>(asLong(h));
              return Verdict{r == JNI_TRUE, r == JNI_FALSE};
          }},
         {"nWaitForMultipleObjects", "TwoHandlesTimeOut",
@@ -189,53 +176,53 @@ std::vector<Scenario> scenarios() {
              HANDLE a = FindFirstChangeNotificationW(places().watched.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
              HANDLE b = FindFirstChangeNotificationW(places().listing.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
              Object* handles = vm().newLongArray({asLong(a), asLong(b)});
-             const jint r = c.swept<Wait>("nWaitForMultipleObjects", handles, false, jint(0));
+             const jint r = c.swept<natives::nWaitForMultipleObjects>(handles, false, jint(0));
              FindCloseChangeNotification(b);
              FindCloseChangeNotification(a);
              return Verdict{r == jint(WAIT_TIMEOUT), r == -1};
          }},
         {"nWaitForMultipleObjects", "NoHandles",
          [](Caller& c) {
-             const jint r = c.swept<Wait>("nWaitForMultipleObjects", vm().newLongArray({}), false, jint(0));
+             const jint r = c.swept<natives::nWaitForMultipleObjects>(vm().newLongArray({}), false, jint(0));
              return Verdict{false, r == -1};
          },
          "java/io/IOException"},
         {"nShellMenuAttach", "TwoFilesRoutedThroughTheWindow",
          [](Caller& c) {
              const jlong r = attachMenu(c, true);
-             if (r != 0) c.helper<Destroy>("nShellMenuDestroy", r);
+             if (r != 0) c.helper<natives::nShellMenuDestroy>(r);
              return Verdict{r != 0, r == 0};
          }},
         {"nShellMenuAttach", "PathsOfTwoFolders",
          [](Caller& c) {
              const jlong r = attachMenu(c, true, places().listing + L"\\entry100.txt");
-             if (r != 0) c.helper<Destroy>("nShellMenuDestroy", r);
+             if (r != 0) c.helper<natives::nShellMenuDestroy>(r);
              return Verdict{false, r == 0};
          },
          "java/lang/IllegalArgumentException"},
         {"nShellMenuDestroy", "AttachedMenu",
          [](Caller& c) {
              const jlong object = attachMenu(c, false);
-             c.swept<Destroy>("nShellMenuDestroy", object);
+             c.swept<natives::nShellMenuDestroy>(object);
              return Verdict{object != 0 && c.record.pendingClass.empty(), true};
          }},
         {"nShellMenuDestroy", "DestroyedObject",
          [](Caller& c) {
              const jlong object = attachMenu(c, false);
-             if (object != 0) c.helper<Destroy>("nShellMenuDestroy", object);
-             c.swept<Destroy>("nShellMenuDestroy", object);
+             if (object != 0) c.helper<natives::nShellMenuDestroy>(object);
+             c.swept<natives::nShellMenuDestroy>(object);
              return Verdict{false, true};
          },
          "java/lang/IllegalArgumentException"},
         {"nShellMenuDestroy", "Zero",
          [](Caller& c) {
-             c.swept<Destroy>("nShellMenuDestroy", jlong(0));
+             c.swept<natives::nShellMenuDestroy>(jlong(0));
              return Verdict{false, true};
          },
          "java/lang/NullPointerException"},
         {"nGetThumbnail", "FileWithoutExtractor",
          [](Caller& c) {
-             const jlong r = c.swept<Thumbnail>("nGetThumbnail", jstr(places().file1), jint(96), jint(64), jint(0));
+             const jlong r = c.swept<natives::nGetThumbnail>(jstr(places().file1), jint(96), jint(64), jint(0));
              return Verdict{r == 0 && c.record.pendingClass.empty(), r == 0};
          }},
     };

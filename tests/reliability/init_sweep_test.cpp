@@ -88,14 +88,14 @@ void sweepPoint(int point) {
         // environment, the loader's first call (of a native that neither
         // needs nor changes the start-up state), an exception, a trace.
         SCOPED_TRACE("warm-up");
-        caller.helper<jboolean(jlong)>("nFindCloseChangeNotification", jlong(0));
+        caller.helper<natives::nFindCloseChangeNotification>(jlong(0));
         vm.throwNew("java/lang/IllegalStateException", "warm-up");
         vm.clearPendingException();
     }
     vm.clearViolations();
     const Footprint before = Footprint::take(vm, nullptr);
     caller.failAt = point;
-    caller.swept<void()>("nInitStatic");
+    caller.swept<natives::nInitStatic>();
     const reliability::CallRecord& r = caller.record;
     const size_t globalRefsMade = vm.jniCalls("NewGlobalRef") - (r.faulted == "NewGlobalRef" ? 1 : 0);
     for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
@@ -117,9 +117,9 @@ void sweepPoint(int point) {
 
     // Failed for good: never retried, and every guarded native refuses.
     vm.resetStats();
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     EXPECT_EQ(vm.jniCalls(), 0u);
-    EXPECT_EQ(dll.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo")(
+    EXPECT_EQ(dll.native<natives::nGetFileInfo>()(
                   vm.newString(std::string("C:\\")), nullptr, 0),
               nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");

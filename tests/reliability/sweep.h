@@ -63,17 +63,23 @@ public:
     Caller(host::Vm& vm, host::Library& dll) : vm_(vm), dll_(dll) {}
 
     // The native under test: armed with the fault at `failAt` (0: none).
-    // The exception it leaves is recorded and cleared.
-    template <class Sig, class... P>
+    // The exception it leaves is recorded and cleared. N is its type of
+    // typed_natives.h (swept<natives::nGetFileInfo>(path, name, flags)), or
+    // a function type with the native's name as the first argument.
+    template <class N, class... P, std::enable_if_t<!std::is_function_v<N>, int> = 0>
+    auto swept(P... args) {
+        return swept<typename N::type>(N::name, args...);
+    }
+    template <class Sig, class... P, std::enable_if_t<std::is_function_v<Sig>, int> = 0>
     auto swept(const char* method, P... args) {
         vm_.resetStats();
         vm_.faults.failCallAt = failAt;
         return Invoke<Sig>::call(*this, method, true, args...);
     }
     // Any other native the scenario needs (set-up and clean-up).
-    template <class Sig, class... P>
-    auto helper(const char* method, P... args) {
-        return Invoke<Sig>::call(*this, method, false, args...);
+    template <class N, class... P>
+    auto helper(P... args) {
+        return Invoke<typename N::type>::call(*this, N::name, false, args...);
     }
 
     int failAt = 0;

@@ -86,14 +86,14 @@ host::Object* ShellTest::paths(const std::vector<std::wstring>& files) {
 }
 
 jlong ShellTest::attach(jlong window, jlong menu, host::Object* paths, bool subclass) {
-    return dll.native<jlong(jlong, jlong, host::Object*, bool, jint)>("nShellMenuAttach")(window, menu, paths,
+    return dll.native<natives::nShellMenuAttach>()(window, menu, paths,
                                                                                         subclass, 0);
 }
 
-void ShellTest::destroy(jlong object) { dll.native<void(jlong)>("nShellMenuDestroy")(object); }
+void ShellTest::destroy(jlong object) { dll.native<natives::nShellMenuDestroy>()(object); }
 
 jlong ShellTest::thumbnail(host::Object* path, jint width, jint height) {
-    return dll.native<jlong(host::Object*, jint, jint, jint)>("nGetThumbnail")(path, width, height, 0);
+    return dll.native<natives::nGetThumbnail>()(path, width, height, 0);
 }
 
 jlong ShellTest::thumbnail(const std::wstring& path, jint width, jint height) {

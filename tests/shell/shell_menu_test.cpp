@@ -149,7 +149,7 @@ TEST_F(ShellMenuAttach, ArgumentErrorsMakeNoObject) {
 }
 
 TEST_F(ShellMenuAttach, CharactersThatCannotBeFetchedLeaveTheVmsErrorAlone) {
-    vm.faults.getStringCharsFailAt = 2;
+    vm.faults.failCall(2, {"GetStringChars"});
     EXPECT_EQ(attach(asLong(hwnd()), 0, paths({file, file, file}), true), 0);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
     vm.clearPendingException();

@@ -32,13 +32,10 @@ struct Worker {
 
 class Concurrency : public SoakTest {
 protected:
-    using Copy = jlong(Object*, Object*, bool, Object*);
-    host::Native<Object*(Object*, jint, Object*, jint)> listFileInfos =
-        dll.native<Object*(Object*, jint, Object*, jint)>("nListFileInfos");
-    host::Native<Object*(Object*, Object*, jint)> getFileInfo = dll.native<Object*(Object*, Object*, jint)>("nGetFileInfo");
-    host::Native<jboolean(Object*, Object*, Object*)> compare =
-        dll.native<jboolean(Object*, Object*, Object*)>("nCompareByteByByte");
-    host::Native<Copy> copyFile = dll.native<Copy>("nCopyFileCallback");
+    host::NativeOf<natives::nListFileInfos> listFileInfos = dll.native<natives::nListFileInfos>();
+    host::NativeOf<natives::nGetFileInfo> getFileInfo = dll.native<natives::nGetFileInfo>();
+    host::NativeOf<natives::nCompareByteByByte> compare = dll.native<natives::nCompareByteByByte>();
+    host::NativeOf<natives::nCopyFileCallback> copyFile = dll.native<natives::nCopyFileCallback>();
 
     // One round of the four operations in the worker's folder; "" when all
     // results were right.

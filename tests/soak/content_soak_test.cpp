@@ -36,19 +36,17 @@ bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 class ContentSoak : public SoakTest {
 protected:
-    using Copy = jlong(Object*, Object*, bool, Object*);
-    host::Native<Copy> copyFile = dll.native<Copy>("nCopyFileCallback");
-    host::Native<Copy> moveFile = dll.native<Copy>("nMoveFileCallback");
-    host::Native<jboolean(Object*, Object*, Object*)> compare =
-        dll.native<jboolean(Object*, Object*, Object*)>("nCompareByteByByte");
-    host::Native<jboolean(Object*)> moveToTrash = dll.native<jboolean(Object*)>("nMoveToTrash");
+    host::NativeOf<natives::nCopyFileCallback> copyFile = dll.native<natives::nCopyFileCallback>();
+    host::NativeOf<natives::nMoveFileCallback> moveFile = dll.native<natives::nMoveFileCallback>();
+    host::NativeOf<natives::nCompareByteByByte> compare = dll.native<natives::nCompareByteByByte>();
+    host::NativeOf<natives::nMoveToTrash> moveToTrash = dll.native<natives::nMoveToTrash>();
 };
 
 constexpr size_t kFileBytes = 150000;  // three chunks of the stand-in engine
 
 TEST_F(ContentSoak, SymbolicLinks) {
-    auto read = dll.native<Object*(Object*)>("nReadSymbolicLink");
-    auto create = dll.native<void(Object*, Object*, bool)>("nCreateSymbolicLink");
+    auto read = dll.native<natives::nReadSymbolicLink>();
+    auto create = dll.native<natives::nCreateSymbolicLink>();
     Object* file = str(scratch.writeFile(L"plain", "not a link"));
     Object* missing = str(scratch / L"missing");
     Object* link = str(scratch / L"link");
@@ -225,10 +223,10 @@ TEST_F(ContentSoak, ComparisonAndRecycleBin) {
 }
 
 TEST_F(ContentSoak, ChangeNotifications) {
-    auto first = dll.native<jlong(Object*, bool, jint)>("nFindFirstChangeNotification");
-    auto next = dll.native<jboolean(jlong)>("nFindNextChangeNotification");
-    auto close = dll.native<jboolean(jlong)>("nFindCloseChangeNotification");
-    auto wait = dll.native<jint(Object*, bool, jint)>("nWaitForMultipleObjects");
+    auto first = dll.native<natives::nFindFirstChangeNotification>();
+    auto next = dll.native<natives::nFindNextChangeNotification>();
+    auto close = dll.native<natives::nFindCloseChangeNotification>();
+    auto wait = dll.native<natives::nWaitForMultipleObjects>();
     constexpr jint kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
     Object* folder = str(scratch.makeDir(L"watched"));
     Object* file = str(scratch.writeFile(L"file", "x"));
@@ -302,7 +300,7 @@ TEST_F(ContentSoak, ChangeNotifications) {
 }
 
 TEST_F(SoakTest, InitialisationAgain) {
-    auto initStatic = dll.native<void()>("nInitStatic");
+    auto initStatic = dll.native<natives::nInitStatic>();
     soak({{"nInitStatic", "again, classes present", [&] {
                initStatic();
                return pending(nullptr);

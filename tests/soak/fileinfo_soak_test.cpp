@@ -9,13 +9,11 @@ using host::Object;
 
 class FileInfoSoak : public SoakTest {
 protected:
-    host::Native<Object*(Object*, Object*, jint)> getFileInfo = dll.native<Object*(Object*, Object*, jint)>("nGetFileInfo");
-    host::Native<Object*(Object*, jint, Object*, jint)> listFileInfos =
-        dll.native<Object*(Object*, jint, Object*, jint)>("nListFileInfos");
-    host::Native<void(Object*, jint, jlong, jlong, jlong, jint)> setFileInfo =
-        dll.native<void(Object*, jint, jlong, jlong, jlong, jint)>("nSetFileInfo");
-    host::Native<Object*(Object*, jint)> getUser = dll.native<Object*(Object*, jint)>("nGetUser");
-    host::Native<Object*(Object*, jint)> getGroup = dll.native<Object*(Object*, jint)>("nGetGroup");
+    host::NativeOf<natives::nGetFileInfo> getFileInfo = dll.native<natives::nGetFileInfo>();
+    host::NativeOf<natives::nListFileInfos> listFileInfos = dll.native<natives::nListFileInfos>();
+    host::NativeOf<natives::nSetFileInfo> setFileInfo = dll.native<natives::nSetFileInfo>();
+    host::NativeOf<natives::nGetUser> getUser = dll.native<natives::nGetUser>();
+    host::NativeOf<natives::nGetGroup> getGroup = dll.native<natives::nGetGroup>();
 };
 
 constexpr int kListed = 20;

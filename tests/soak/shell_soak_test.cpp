@@ -38,11 +38,9 @@ protected:
         return vm.newObjectArray(vm.findClass("java/lang/String"), strings);
     }
 
-    host::Native<jlong(jlong, jlong, Object*, bool, jint)> attach =
-        dll.native<jlong(jlong, jlong, Object*, bool, jint)>("nShellMenuAttach");
-    host::Native<void(jlong)> destroy = dll.native<void(jlong)>("nShellMenuDestroy");
-    host::Native<jlong(Object*, jint, jint, jint)> thumbnail =
-        dll.native<jlong(Object*, jint, jint, jint)>("nGetThumbnail");
+    host::NativeOf<natives::nShellMenuAttach> attach = dll.native<natives::nShellMenuAttach>();
+    host::NativeOf<natives::nShellMenuDestroy> destroy = dll.native<natives::nShellMenuDestroy>();
+    host::NativeOf<natives::nGetThumbnail> thumbnail = dll.native<natives::nGetThumbnail>();
     HWND window = nullptr;
     bool comReady = false;
 };

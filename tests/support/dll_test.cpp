@@ -22,7 +22,7 @@ void DllTest::TearDown() {
 }
 
 void DllTest::initialise() {
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     ASSERT_EQ(vm.pendingException(), nullptr) << vm.pendingClassName() << ": " << vm.pendingMessage();
 }
 
@@ -34,22 +34,6 @@ void DllTest::expectThrown(const std::string& className, const std::string& mess
 
 void DllTest::expectNothingPending() {
     EXPECT_EQ(vm.pendingException(), nullptr) << vm.pendingClassName() << ": " << vm.pendingMessage();
-}
-
-std::string toUtf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring toWide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
 }
 
 std::string expectedSystemMessage(long code, const char* prefix) {

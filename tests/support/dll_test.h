@@ -2,6 +2,7 @@
 #pragma once
 
 #include "loader.h"
+#include "unicode_text.h"
 #include "vm.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
 // here from the system's own text (never hard-coded wording).
 std::string expectedSystemMessage(long code, const char* prefix = nullptr);
 
-std::string toUtf8(const std::wstring& text);
-std::wstring toWide(const std::string& utf8);
+using jnicodec::toUtf8;
+using jnicodec::toWide;
 
 }  // namespace testing_support

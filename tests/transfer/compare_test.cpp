@@ -151,7 +151,7 @@ TEST_F(Compare, CharactersTheVmCannotDeliverLeaveItsErrorPending) {
     const std::wstring a = scratch.writeFile(L"a", "x");
     for (int failAt : {1, 2}) {
         SCOPED_TRACE(failAt);
-        vm.faults.getStringCharsFailAt = failAt;
+        vm.faults.failCall(failAt, {"GetStringChars"});
         EXPECT_EQ(run(a, a, monitor()), JNI_FALSE);
         // The VM's own error is the first failure; the library raises nothing over it.
         EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");

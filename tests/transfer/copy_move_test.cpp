@@ -146,7 +146,7 @@ TEST_F(CopyMove, CharactersTheVmCannotDeliverStopTheCallWithItsErrorPending) {
     const std::wstring destination = scratch / L"destination";
     for (int failAt : {1, 2}) {
         SCOPED_TRACE(failAt);
-        vm.faults.getStringCharsFailAt = failAt;
+        vm.faults.failCall(failAt, {"GetStringChars"});
         EXPECT_EQ(copyFile(str(source), str(destination), false, monitor()), 0);
         EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
         vm.clearPendingException();

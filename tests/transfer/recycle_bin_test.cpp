@@ -111,7 +111,7 @@ TEST_F(RecycleBin, CharactersTheVmCannotDeliverAreFalseWithItsErrorPending) {
     initialise();
     const std::wstring name = uniqueName(L"kept");
     scratch.writeFile(name, "x");
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(moveToTrash(str(scratch / name)), JNI_FALSE);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");
     vm.clearPendingException();
@@ -128,7 +128,7 @@ TEST_F(RecycleBin, WorksBeforeStartUp) {
 TEST_F(RecycleBin, WorksAfterAFailedStartUp) {
     REQUIRE_FRESH_PROCESS();
     vm.faults.missingClass = "com/vantrell/io/Principal";
-    dll.native<void()>("nInitStatic")();
+    dll.native<natives::nInitStatic>()();
     vm.clearPendingException();
     vm.faults = host::Faults{};
     const std::wstring name = uniqueName(L"late");

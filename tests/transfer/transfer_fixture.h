@@ -33,9 +33,7 @@ private:
 
 class TransferTest : public testing_support::DllTest {
 protected:
-    using Copy = jlong(host::Object*, host::Object*, bool, host::Object*);
-    using Compare = jboolean(host::Object*, host::Object*, host::Object*);
-    using Trash = jboolean(host::Object*);
+    using Copy = natives::nCopyFileCallback::type;  // and nMoveFileCallback
 
     void SetUp() override {
         DllTest::SetUp();
@@ -53,10 +51,10 @@ protected:
         return other / name;
     }
 
-    host::Native<Copy> copyFile = dll.native<Copy>("nCopyFileCallback");
-    host::Native<Copy> moveFile = dll.native<Copy>("nMoveFileCallback");
-    host::Native<Compare> compare = dll.native<Compare>("nCompareByteByByte");
-    host::Native<Trash> moveToTrash = dll.native<Trash>("nMoveToTrash");
+    host::NativeOf<natives::nCopyFileCallback> copyFile = dll.native<natives::nCopyFileCallback>();
+    host::NativeOf<natives::nMoveFileCallback> moveFile = dll.native<natives::nMoveFileCallback>();
+    host::NativeOf<natives::nCompareByteByByte> compare = dll.native<natives::nCompareByteByByte>();
+    host::NativeOf<natives::nMoveToTrash> moveToTrash = dll.native<natives::nMoveToTrash>();
     testing_support::ScratchDir scratch;
 };
 

@@ -56,7 +56,7 @@ TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
 }
 
 TEST_F(StartUp, AFailedGlobalReferenceFillsNeitherSlot) {
-    vm.faults.newGlobalRefFails = true;
+    vm.faults.failCall(1, {"NewGlobalRef"}, true);
     jclass cls = reinterpret_cast<jclass>(1);
     jmethodID method = reinterpret_cast<jmethodID>(1);
     EXPECT_EQ(bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls,

@@ -45,12 +45,10 @@ HANDLE handleOfLong(jlong value) { return reinterpret_cast<HANDLE>(static_cast<s
 
 class ChangeNotification : public DllTest {
 protected:
-    host::Native<jlong(host::Object*, bool, jint)> first =
-        dll.native<jlong(host::Object*, bool, jint)>("nFindFirstChangeNotification");
-    host::Native<jboolean(jlong)> next = dll.native<jboolean(jlong)>("nFindNextChangeNotification");
-    host::Native<jboolean(jlong)> close = dll.native<jboolean(jlong)>("nFindCloseChangeNotification");
-    host::Native<jint(host::Object*, bool, jint)> waitNative =
-        dll.native<jint(host::Object*, bool, jint)>("nWaitForMultipleObjects");
+    host::NativeOf<natives::nFindFirstChangeNotification> first = dll.native<natives::nFindFirstChangeNotification>();
+    host::NativeOf<natives::nFindNextChangeNotification> next = dll.native<natives::nFindNextChangeNotification>();
+    host::NativeOf<natives::nFindCloseChangeNotification> close = dll.native<natives::nFindCloseChangeNotification>();
+    host::NativeOf<natives::nWaitForMultipleObjects> waitNative = dll.native<natives::nWaitForMultipleObjects>();
     ScratchDir scratch;
     std::vector<jlong> opened;
 
@@ -182,7 +180,7 @@ TEST_F(ChangeNotification, RefusedWatchesGiveTheSystemsTextAndMinusOne) {
     }
     EXPECT_EQ(first(nullptr, false, kFileName), -1);
     expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
-    vm.faults.getStringCharsFailAt = 1;
+    vm.faults.failCall(1, {"GetStringChars"});
     EXPECT_EQ(watch(scratch.makeDir(L"a")), -1);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");  // the VM's own stands
     vm.clearPendingException();
@@ -209,7 +207,7 @@ TEST_F(ChangeNotification, CountsTheSystemRefusesAndUnreadableArrays) {
     }
     EXPECT_EQ(waitNative(nullptr, false, 0), -1);
     expectThrown("java/lang/NullPointerException", "handles");
-    vm.faults.getLongArrayElementsFails = true;
+    vm.faults.failCall(1, {"GetLongArrayElements"}, true);
     EXPECT_EQ(wait({h}, false, 0), -1);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/OutOfMemoryError");  // the VM's own stands
     vm.clearPendingException();

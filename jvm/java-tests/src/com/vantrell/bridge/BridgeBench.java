@@ -9,20 +9,30 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Comparator;
+import java.util.Locale;
 import java.util.stream.Stream;
 
 /**
  * Prints what a call through the bridge costs: a native with no JNI call
  * (the round trip to the host), and a listing whose JNI calls the bridge
- * counts (the cost per carried JNI call).
- * usage: BridgeBench [entries]
+ * counts (the cost per carried JNI call). Each as one JSON line of the
+ * shape that scripts/bench_table.py describes.
+ * usage: BridgeBench [entries] [label, e.g. "32-bit host"]
  */
 public final class BridgeBench {
     private BridgeBench() {
     }
 
+    private static void measurement(String what, double micros, String notes) {
+        System.out.printf(Locale.ROOT,
+                          "{\"measurement\": \"%s\", \"unit\": \"us\", \"library\": %.3f, \"floor\": null, "
+                              + "\"target\": \"\", \"notes\": \"%s\"}%n",
+                          what, micros, notes);
+    }
+
     public static void main(String[] args) throws IOException {
         int entries = args.length > 0 ? Integer.parseInt(args[0]) : 2000;
+        String label = args.length > 1 ? " (" + args[1] + ")" : "";
         Path folder = Files.createTempDirectory("vantrell-bench");
         try {
             for (int i = 0; i < entries; i++) {
@@ -55,9 +65,11 @@ public final class BridgeBench {
             long nanos = System.nanoTime() - start;
             long calls = (BridgeStats.jniCalls() - callsBefore) / listings;
             double listingMillis = nanos / 1e6 / listings;
-            System.out.printf("bridge: native round trip (no JNI call): %.1f us%n", roundTripMicros);
-            System.out.printf("bridge: listing of %d entries: %.1f ms, %d JNI calls carried, %.1f us per JNI call%n",
-                              listed.length, listingMillis, calls, listingMillis * 1000 / calls);
+            measurement("JVM bridge" + label + ": native round trip, no JNI call", roundTripMicros,
+                        "HotSpot to libvantrell.so to the host under Wine and back");
+            measurement("JVM bridge" + label + ": one carried JNI call of a listing", listingMillis * 1000 / calls,
+                        String.format(Locale.ROOT, "listing of %d entries: %.1f ms, %d JNI calls carried",
+                                      listed.length, listingMillis, calls));
         } finally {
             try (Stream<Path> walk = Files.walk(folder)) {
                 walk.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());

@@ -16,10 +16,23 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 class TransferTest extends InitialisedTest {
     private static final int SIZE = 200000;
+
+    /** Wine's copy engine never calls the progress routine; these tests run with the stand-in. */
+    @BeforeAll
+    static void standInCopyEngine() {
+        SuiteNatives.useStandInCopyEngine(true);
+    }
+
+    @AfterAll
+    static void systemCopyEngine() {
+        SuiteNatives.useStandInCopyEngine(false);
+    }
 
 
 

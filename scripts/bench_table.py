@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Makes the README's benchmark table from the JSON lines the benchmarks print.
+
+    scripts/bench_table.py [FILE...]     (standard input when no file is named)
+
+Every line of the input is one JSON object, of one of two shapes:
+
+  The machine, once, first (scripts/bench.sh writes it):
+    {"machine": "15 CPUs, AMD EPYC 7B13, wine-8.0 (Debian 8.0~repack-4)",
+     "date": "2026-12-24", "runs": 5}
+
+  One measurement, one row of the table, in the order they come:
+    {"measurement": "listing plain, 1000 entries",   what was measured
+     "unit": "us/entry",                             of both figures
+     "library": 6.78,                                through vantrell.dll
+     "floor": 5.23,                                  the plain system loop; null when there is none
+     "target": "<= 1.25",                            "" when there is none
+     "notes": "12.1 JNI calls/entry"}                "" when there are none
+
+The ratio is library / floor, always (a time per entry, a throughput or a
+memory size alike: the target says which way is better). Figures are plain
+JSON numbers in the unit named; the formatter rounds them by their unit.
+Anything that is not such a line is an error: nothing is read from free text.
+"""
+import json
+import sys
+
+# Digits after the point, by unit; other units get three significant digits.
+DIGITS = {"us/entry": 2, "us": 2, "ms": 1, "s": 3, "MiB/s": 0, "MiB": 1}
+
+
+def figure(value, unit):
+    if value is None:
+        return "-"
+    digits = DIGITS.get(unit)
+    number = f"{value:.{digits}f}" if digits is not None else f"{value:.3g}"
+    return f"{number} {unit}"
+
+
+def rows(lines):
+    machine = None
+    measurements = []
+    for number, line in enumerate(lines, 1):
+        if not line.strip():
+            continue
+        try:
+            item = json.loads(line)
+        except ValueError:
+            raise SystemExit(f"bench_table: line {number} is not JSON: {line.rstrip()}")
+        if not isinstance(item, dict):
+            raise SystemExit(f"bench_table: line {number} is not a JSON object")
+        if "machine" in item:
+            machine = item
+        elif {"measurement", "unit", "library"} <= item.keys():
+            measurements.append(item)
+        else:
+            raise SystemExit(f"bench_table: line {number} is neither a machine nor a measurement: {line.rstrip()}")
+    return machine, measurements
+
+
+def table(machine, measurements):
+    out = []
+    if machine:
+        out.append(f"Machine: {machine['machine']}, {machine['date']}")
+        out.append(f"Medians of {machine['runs']} runs, library and floor measured side by side in one process.")
+        out.append("")
+    out.append("| Measurement | vantrell.dll | Plain system loop | Ratio | Target | Notes |")
+    out.append("|---|---|---|---|---|---|")
+    for m in measurements:
+        unit, library, floor = m["unit"], m["library"], m.get("floor")
+        ratio = f"{library / floor:.2f}" if floor else "-"
+        cells = [m["measurement"], figure(library, unit), figure(floor, unit), ratio,
+                 m.get("target", ""), m.get("notes", "")]
+        out.append("| " + " | ".join(str(c).replace("|", "\\|").replace("\n", " ") for c in cells) + " |")
+    return "\n".join(out)
+
+
+def main(paths):
+    lines = []
+    for path in paths or ["-"]:
+        with (sys.stdin if path == "-" else open(path, encoding="utf-8")) as f:
+            lines.extend(f.readlines())
+    print(table(*rows(lines)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
