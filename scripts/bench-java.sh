@@ -7,8 +7,8 @@
 #   scripts/bench-java.sh [RUNS] [LISTING-ROOT]
 # LISTING-ROOT (a Linux folder) holds 1000, 10000 and 100000: folders of that
 # many empty files; default: the folders the C++ benchmarks list.
-# Prints the table; the rows, one JSON object each, are kept in
-# build/java-bench/java-x64.jsonl.
+# Prints the tables (scripts/bench_table.py); the rows, one JSON object each,
+# are kept in build/java-bench/java-x64.jsonl and floors-x64.jsonl.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
@@ -43,59 +43,66 @@ ln -sfn "$volume" "$build/wineprefix/dosdevices/v:"
 trap 'rm -f "$build/wineprefix/dosdevices/v:"; rm -rf "$volume"; "$build/wine-run" --stop' EXIT
 
 jvm_version="$(run "$java_exe" -version 2>&1 | tr -d '\r' | grep -v 'VM warning' | sed -n 2,3p | tr '\n' ' ' | sed 's/ *$//')"
-echo "Java benchmark: vantrell.dll (x64) and the Java platform in one Windows JVM under Wine"
-echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(wine --version 2>/dev/null || echo wine), $(date -u +%Y-%m-%d), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "JVM: $jvm_version"
-echo
+machine="$(printf '{"machine": "%s CPUs, %s, %s, load %s", "date": "%s", "runs": %s, "jvm": "%s"}' "$(nproc)" \
+    "$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')" "$(wine --version 2>/dev/null || echo wine)" \
+    "$(cut -d' ' -f1-3 /proc/loadavg)" "$(date -u +%Y-%m-%d)" "$runs" "$jvm_version")"
 status=0
-# Each floor row's plain system loop (its fourth column) goes to the Java
-# benchmark as --floor KEY=VALUE, beside the rows it is the floor of.
-floors=""
-keep_floor() {
-    value="$(printf '%s\n' "$2" | head -n 1 | awk -F'|' '{print $4}' | awk '{print $1}')"
-    if [ -n "$value" ]; then floors="$floors --floor $1=$value"; fi
-}
-listing() {
-    out="$(run "$build/bin/vantrell_bench_listing.exe" "$(windows "$data/$1")" "$1" "$runs" "$2")" || status=1
-    printf '%s\n' "$out"
-}
-echo "Floor, the C++ benchmarks' system loops on the same folders (x64, stand-in VM):"
-echo
-echo "| Measurement | vantrell.dll (stand-in VM) | Plain system loop | Ratio | Target | Notes |"
-echo "|---|---|---|---|---|---|"
+
+# The floors: the C++ benchmarks' plain system loops over the same folders
+# (x64, in the stand-in VM), as JSON lines (scripts/bench_table.py).
+floor_rows="$data/floors-x64.jsonl"
+printf '%s\n' "$machine" >"$floor_rows"
 for n in 1000 10000 100000; do
     [ -d "$data/$n" ] || continue
-    listing $n 0
-    keep_floor listing-$n "$(printf '%s\n' "$out" | grep "^| listing plain, $n entries |")"
+    run "$build/bin/vantrell_bench_listing.exe" "$(windows "$data/$n")" "$n" "$runs" 0 >>"$floor_rows" || status=1
 done
 if [ -d "$data/10000" ]; then
-    listing 10000 0x78
-    keep_floor listing-0x78-10000 "$(printf '%s\n' "$out" | grep '^| listing extended 0x78, 10000 entries, against find + open')"
+    run "$build/bin/vantrell_bench_listing.exe" "$(windows "$data/10000")" 10000 "$runs" 0x78 >>"$floor_rows" || status=1
 fi
-out="$(run "$build/bin/vantrell_bench_query.exe" 20000 "$runs")" || status=1
-printf '%s\n' "$out"
-keep_floor query-0 "$(printf '%s\n' "$out" | grep '^| single query nGetFileInfo, flags 0 |')"
-# The comparison's floor: fread and memcmp of two equal 256 MiB files in 64 KiB
-# chunks (the transfer benchmark's own files, on the same filesystem).
-out="$(run "$build/bin/vantrell_bench_transfer.exe" 256 16 "$runs")" || status=1
-mibps="$(printf '%s\n' "$out" | grep 'plain fread+memcmp' | awk '{print $(NF-1)}')"
-if [ -n "$mibps" ]; then floors="$floors --floor compare=$(awk -v r="$mibps" 'BEGIN {printf "%.2f", 256000 / r}')"; fi
-printf '%s\n' "$out" | grep 'plain fread+memcmp' | sed 's/^ */comparison floor, 256 MiB: /'
+run "$build/bin/vantrell_bench_query.exe" 20000 "$runs" >>"$floor_rows" || status=1
+# The comparison's floor: fread and memcmp of two equal 256 MiB files in
+# 64 KiB chunks (the transfer benchmark's own files, on the same filesystem).
+run "$build/bin/vantrell_bench_transfer.exe" 256 16 "$runs" >>"$floor_rows" || status=1
+echo "Floors: the C++ benchmarks' system loops on the same folders (x64, stand-in VM)"
+python3 scripts/bench_table.py "$floor_rows" || status=1
 echo
+
+# Each floor goes to the Java benchmark as --floor KEY=VALUE in the unit of
+# the rows it is the floor of (the comparison's from MiB/s of both files read
+# to milliseconds).
+floors="$(python3 - "$floor_rows" <<'PYTHON'
+import json, sys
+keys = {"listing plain, 1000 entries": "listing-1000", "listing plain, 10000 entries": "listing-10000",
+        "listing plain, 100000 entries": "listing-100000",
+        "listing extended 0x78, 10000 entries, against find + open + security query": "listing-0x78-10000",
+        "single query nGetFileInfo, flags 0": "query-0"}
+options = []
+for line in open(sys.argv[1], encoding="utf-8"):
+    row = json.loads(line)
+    name, floor = row.get("measurement"), row.get("floor")
+    if floor is None:
+        continue
+    if name in keys:
+        options.append(f"--floor {keys[name]}={floor:.6g}")
+    elif name == "comparison, two identical 256 MiB files, without monitor":
+        options.append(f"--floor compare={2 * 256 / floor * 1000:.6g}")
+print(" ".join(options))
+PYTHON
+)" || status=1
 
 log="$data/java-x64.log"
 rows="$data/java-x64.jsonl"
 # shellcheck disable=SC2086 # one word per floor option
 if run "$java_exe" -Djava.library.path="$(windows "$build/bin")" -jar "$(windows "$jar")" \
-        --data "$(windows "$data")" --elsewhere 'V:\vantrell-bench' --runs "$runs" --arch x64 --table $floors \
-        >"$log.crlf" 2>"$log.err"; then
-    tr -d '\r' <"$log.crlf" >"$log"
-    grep '^{' "$log" >"$rows"
-    sed -n '/^$/,$p' "$log" | sed 1d
+        --data "$(windows "$data")" --elsewhere 'V:\vantrell-bench' --runs "$runs" --arch x64 $floors \
+        >"$log" 2>"$log.err"; then
+    { printf '%s\n' "$machine"; tr -d '\r' <"$log" | grep '^{'; } >"$rows"
+    echo "vantrell.dll (x64) against the Java platform in one Windows JVM under Wine"
+    python3 scripts/bench_table.py "$rows" || status=1
 else
     status=1
     echo "bench-java: the Java benchmark failed:" >&2
-    cat "$log.crlf" "$log.err" >&2
+    cat "$log" "$log.err" >&2
 fi
 rm -f "$data/scratch/copy.bin" "$data/scratch/moved.bin"
 exit $status

@@ -13,10 +13,10 @@ import java.util.Locale;
 /**
  * vantrell.dll against the Java platform in one JVM: listings, single queries and updates,
  * comparison, copy and move, each native beside the Java ways that give the same fields. Prints one
- * JSON object per row as it is measured, then (with --table) the rows as a table.
+ * JSON object per row as it is measured (scripts/bench_table.py makes them a table).
  *
  * <pre>
- * Bench --data FOLDER [--elsewhere FOLDER] [--runs N] [--arch NAME] [--table] [--quick] [--only GROUP,...]
+ * Bench --data FOLDER [--elsewhere FOLDER] [--runs N] [--arch NAME] [--quick] [--only GROUP,...]
  *       [--floor KEY=VALUE]...
  * </pre>
  * FOLDER holds 1000, 10000 and 100000 (folders of exactly that many files; the ones that are
@@ -34,7 +34,6 @@ public final class Bench {
         Path elsewhere = null;
         int runs = 5;
         String arch = System.getProperty("os.arch");
-        boolean table = false;
         boolean quick = false;
         Floors floors = new Floors();
         List<String> groups = Arrays.asList("listing", "query", "update", "transfer");
@@ -44,7 +43,6 @@ public final class Bench {
                 case "--elsewhere": elsewhere = Paths.get(args[++i]); break;
                 case "--runs": runs = Integer.parseInt(args[++i]); break;
                 case "--arch": arch = args[++i]; break;
-                case "--table": table = true; break;
                 case "--quick": quick = true; break;
                 case "--floor": floors.put(args[++i]); break;
                 case "--only": groups = Arrays.asList(args[++i].split(",")); break;
@@ -108,14 +106,6 @@ public final class Bench {
                 transfers.move(moved, Files.createDirectories(elsewhere).resolve("moved.bin"));
                 Files.delete(moved);
                 printed = print(rows, printed, arch, jvm);
-            }
-        }
-        if (table) {
-            System.out.println();
-            System.out.println(String.format(Locale.ROOT, "%s, %s, medians of %d runs", jvm, arch, runs));
-            System.out.println(Row.tableHeader());
-            for (Row row : rows) {
-                System.out.println(row.tableLine());
             }
         }
         // The results of every call end in the sink; reading it keeps the JIT from dropping them.

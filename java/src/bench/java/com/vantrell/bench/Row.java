@@ -3,9 +3,10 @@ package com.vantrell.bench;
 import java.util.Locale;
 
 /**
- * One result: the library's figure beside one Java way's, in one unit, with their ratio (library /
- * Java), the target when there is one, the system's own cost (the floor, when known) and the Java heap
- * bytes each allocated per unit when measured.
+ * One result, printed as one JSON object (the shape: scripts/bench_table.py, which makes the
+ * table): the library's figure beside one Java way's, in one unit, with their ratio (library /
+ * Java), the target when there is one, the system's own cost (the floor, when known) and the Java
+ * heap bytes each allocated per unit when measured.
  */
 final class Row {
     final String measurement;
@@ -54,28 +55,6 @@ final class Row {
             + ",\"floor\":" + number(floor) + ",\"floor_ratio\":" + number(floor > 0 ? floor / java : -1)
             + ",\"library_alloc_bytes\":" + number(libraryAllocated) + ",\"java_alloc_bytes\":"
             + number(javaAllocated) + ",\"notes\":" + quote(notes) + "}";
-    }
-
-    String tableLine() {
-        String alloc = libraryAllocated >= 0 ? String.format(Locale.ROOT, "%.0f / %.0f", libraryAllocated,
-                                                             javaAllocated) : "-";
-        String goal = target.isEmpty() ? "" : target + " " + verdict();
-        String floorFigure = floor > 0 ? figure(floor) : "-";
-        String floorRatio = floor > 0 ? String.format(Locale.ROOT, "%.2f", floor / java) : "-";
-        return String.format(Locale.ROOT, "| %s | %s | %s | %s | %.2f | %s | %s | %s | %s | %s |", measurement,
-                             javaWay, figure(library), figure(java), ratio(), goal, floorFigure, floorRatio, alloc,
-                             notes);
-    }
-
-    static String tableHeader() {
-        return "| Measurement | Java way | vantrell.dll | Java way's time | Ratio | Target | System floor"
-            + " | Floor / Java way | Heap bytes allocated per unit, library / Java | Notes |\n"
-            + "|---|---|---|---|---|---|---|---|---|---|";
-    }
-
-    private String figure(double value) {
-        return String.format(Locale.ROOT, value >= 100 ? "%.0f %s" : value >= 10 ? "%.1f %s" : "%.2f %s", value,
-                             unit);
     }
 
     private static String number(double value) {
