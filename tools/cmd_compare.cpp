@@ -20,54 +20,69 @@ namespace {
 // once per chunk: the bar counts those questions.
 constexpr uint64_t kChunk = 0x10000;
 
-bool sizeOf(const std::wstring& path, uint64_t& size) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
+// Why the C library could not open the file for reading, as far as the
+// system tells; the library's own message names only which file failed.
+std::string whyCannotOpen(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return systemText(GetLastError());
+    CloseHandle(h);
+    return {};
 }
 
 int runCmp(Session& s, Args& a) {
-    if (!a.error().empty()) return s.usage(a.error(), "cmp");
-    if (a.positional().size() != 2) return s.usage("FILE1 and FILE2 expected", "cmp");
+    if (const std::string e = a.check({"FILE1", "FILE2"}); !e.empty()) return s.usage(e);
+    const std::wstring file1 = fullPath(a.positional()[0]), file2 = fullPath(a.positional()[1]);
+    for (const std::wstring& f : {file1, file2})
+        if (isFolder(f)) return s.usage(utf8(f) + " is a folder; cmp compares two files");
     if (const int c = s.start()) return c;
     auto compare = s.native<bool(host::Object*, host::Object*, host::Object*)>("nCompareByteByByte");
     if (!compare) return kUnavailable;
 
-    const std::wstring file1 = fullPath(a.positional()[0]), file2 = fullPath(a.positional()[1]);
     uint64_t size1 = 0, size2 = 0;
     const bool sized = sizeOf(file1, size1) && sizeOf(file2, size2);
     installCancelHandler();
     ProgressBar bar("comparing", size1, s.json ? Stream::Err : Stream::Out);
     long long questions = 0;
     bool cancelAnswered = false;
+    // The monitor is asked after each pass has compared its chunk. A file
+    // without a size (a device) is compared as far as it reads.
+    auto comparedBytes = [&] {
+        const uint64_t passes = static_cast<uint64_t>(questions) * kChunk;
+        return size1 > 0 ? std::min(passes, size1) : passes;
+    };
     host::Object* monitor = host::newProgressMonitor(s.vm, [&] {
         ++questions;
-        bar.update(std::min(static_cast<uint64_t>(questions) * kChunk, size1));
+        bar.update(comparedBytes());
         if (cancelRequested()) cancelAnswered = true;
         return cancelAnswered;
     });
     const bool same = (*compare)(s.string(file1), s.string(file2), monitor);
-    const uint64_t compared = std::min(static_cast<uint64_t>(questions) * kChunk, size1);
-    bar.finish(compared);
-    if (s.failed()) return kJavaException;
+    const uint64_t compared = comparedBytes();
+    bar.finish();
+    if (s.vm.pendingException()) {
+        const std::string message = s.vm.pendingMessage();
+        const std::wstring& culprit = message.find('2') != std::string::npos ? file2 : file1;
+        s.failed(culprit, message.rfind("Cannot open", 0) == 0 ? whyCannotOpen(culprit) : "");
+        return kJavaException;
+    }
     const char* verdict = cancelAnswered ? "cancelled" : same ? "same" : "different";
     if (s.json) {
         Json j;
         j.beginObject().field("file1", utf8(file1)).field("file2", utf8(file2)).field("same", same);
         j.field("result", verdict).field("chunks", questions);
+        if (cancelAnswered) j.field("comparedBytes", static_cast<long long>(compared));
         if (sized) j.field("size1", static_cast<long long>(size1)).field("size2", static_cast<long long>(size2));
         s.out(j.endObject());
     } else if (cancelAnswered) {
-        s.out(format("cancelled after %lld chunks (Ctrl-C)\n", questions));
+        s.out("cancelled with Ctrl-C after comparing " + sizeText(compared) +
+              (size1 > 0 ? " of " + sizeText(size1) : std::string()) + ": the same so far\n");
     } else if (same) {
-        s.out(format("same: %s, both %s\n", utf8(baseName(file1)).c_str(), humanBytes(static_cast<double>(size1)).c_str()));
+        s.out("same: " + utf8(baseName(file1)) + " and " + utf8(baseName(file2)) + ", both " + sizeText(size1) + "\n");
+    } else if (sized && size1 != size2) {
+        s.out("different: sizes " + sizeText(size1) + " and " + sizeText(size2) + "\n");
     } else {
-        std::string why = sized && size1 != size2 ? format(" (sizes %llu and %llu bytes)", static_cast<unsigned long long>(size1),
-                                                           static_cast<unsigned long long>(size2))
-                                                  : format(" (in the first %s)", humanBytes(static_cast<double>(
-                                                                                     std::max<uint64_t>(compared, kChunk))).c_str());
-        s.out("different" + why + "\n");
+        s.out("different: within the first " + sizeText(std::max<uint64_t>(compared, std::min(kChunk, size1))) + "\n");
     }
     return cancelAnswered ? kCancelled : same ? kOk : kNo;
 }

@@ -75,16 +75,14 @@ int step(Session& s, const Command& c, std::vector<std::wstring> args) {
         for (const auto& arg : args) line += " " + utf8(arg);
         write(Stream::Out, line + "\n");
     }
-    Args a(std::move(args));
+    Args a(args);
     return c.run(s, a);
 }
 
 int runDemo(Session& s, Args& a) {
     const bool keep = a.flag(L"--keep");
-    long long megabytes = 64;
-    if (auto v = a.value(L"--size"); v && (!parseInteger(*v, megabytes) || megabytes < 0))
-        return s.usage("--size wants MiB", "demo");
-    if (!a.error().empty() || !a.positional().empty()) return s.usage("no paths expected", "demo");
+    const long long megabytes = a.number(L"--size", 0, 65536).value_or(64);
+    if (const std::string e = a.check({}); !e.empty()) return s.usage(e);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring root = std::wstring(temp) + L"vantrell-sample-" + std::to_wstring(GetCurrentProcessId());

@@ -3,10 +3,13 @@
 #include "console.h"
 #include "paths.h"
 #include "principals.h"
+#include "progress.h"
 #include "records.h"
 #include "text.h"
 
 #include "app_classes.h"
+
+#include <windows.h>
 
 namespace tool {
 
@@ -35,15 +38,14 @@ std::string principalText(host::Object* sid, Principals& names, bool group) {
 
 int runStat(Session& s, Args& a) {
     const bool ex = a.flag(L"--ex");
-    if (!a.error().empty()) return s.usage(a.error(), "stat");
-    if (a.positional().size() != 1) return s.usage("one PATH expected", "stat");
+    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
     if (const int c = s.start()) return c;
     auto query = s.native<host::Object*(host::Object*, host::Object*, jint)>("nGetFileInfo");
     if (!query) return kUnavailable;
 
     const std::wstring path = fullPath(a.positional()[0]);
     host::Object* info = (*query)(s.string(path), s.string(baseName(path)), ex ? kInfoExtended : 0);
-    if (s.failed()) return kJavaException;
+    if (s.failed(path)) return kJavaException;
     const Record r = readRecord(info);
     if (!r.valid) return s.unavailable("nGetFileInfo returned no FileInfo record");
 
@@ -63,7 +65,7 @@ int runStat(Session& s, Args& a) {
     for (const auto& f : modeFlags(r.mode)) flags += " " + f;
     std::string text = "path      " + utf8(path) + "\n";
     text += "type      " + std::string(r.mode & kModeDirectory ? "directory" : "file") + "\n";
-    text += format("size      %lld bytes\n", static_cast<long long>(r.size));
+    text += "size      " + sizeText(static_cast<uint64_t>(r.size)) + "\n";
     text += format("mode      0x%08x %s\n", static_cast<unsigned>(r.mode), flags.c_str());
     text += "perms     " + modePermissions(r.mode) + "\n";
     text += "modified  " + isoTime(r.modified) + "\n";
@@ -77,24 +79,53 @@ int runStat(Session& s, Args& a) {
     return kOk;
 }
 
+// Why an extended listing found no room for a full path: the library
+// builds them in 260 characters.
+std::string extendedLimit(const std::wstring& folder, const std::wstring& search) {
+    constexpr size_t kLongest = 259;
+    if (search.size() > kLongest)
+        return format("extended listings take full paths of at most %zu characters; the pattern alone has %zu",
+                      kLongest, search.size());
+    return format("an entry's full path is longer than %zu characters: the folder's takes %zu, which leaves %zu "
+                  "for a name", kLongest, folder.size() + 1, kLongest - folder.size() - 1);
+}
+
 int runLs(Session& s, Args& a) {
     const bool ex = a.flag(L"--ex");
-    const std::wstring pattern = a.value(L"--pattern").value_or(L"*");
-    long long batch = 256;
-    if (auto b = a.value(L"--batch"); b && !parseInteger(*b, batch)) return s.usage("--batch needs a number", "ls");
-    if (!a.error().empty()) return s.usage(a.error(), "ls");
-    if (a.positional().size() > 1) return s.usage("one DIR expected", "ls");
+    const std::optional<std::wstring> pattern = a.value(L"--pattern");
+    if (pattern && pattern->empty()) a.fail("--pattern is empty");
+    if (pattern && pattern->find_first_of(L"\\/") != std::wstring::npos)
+        a.fail("--pattern matches names in DIR; give the folder as DIR, not in the pattern");
+    const long long batch = a.number(L"--batch", 1, 0x7fffffff).value_or(256);
+    if (const std::string e = a.check({"[DIR]"}); !e.empty()) return s.usage(e);
+
+    std::wstring folder = fullPath(a.positional().empty() ? L"." : a.positional()[0]);
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return s.usage(utf8(folder) + " is a file; ls lists folders (to list only this file: ls " +
+                       utf8(parentOf(folder)) + " --pattern " + utf8(baseName(folder)) + ")");
     if (const int c = s.start()) return c;
     auto list = s.native<host::Object*(host::Object*, jint, host::Object*, jint)>("nListFileInfos");
     if (!list) return kUnavailable;
 
-    std::wstring folder = fullPath(a.positional().empty() ? L"." : a.positional()[0]);
-    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    const std::wstring search = folder + (folder.back() == L'\\' ? L"" : L"\\") + pattern;
+    const std::wstring search = folder + (folder.back() == L'\\' ? L"" : L"\\") + pattern.value_or(L"*");
     installCancelHandler();
-    host::Object* monitor = host::newProgressMonitor(s.vm, [] { return cancelRequested(); });
+    // The library asks the monitor after every batch: on a terminal the count
+    // so far shows that a large folder is being listed.
+    LiveCount counting("listing " + utf8(folder), Stream::Err);
+    long long questions = 0;
+    host::Object* monitor = host::newProgressMonitor(s.vm, [&] {
+        counting.update(static_cast<uint64_t>(++questions * batch));
+        return cancelRequested();
+    });
     host::Object* array = (*list)(s.string(search), ex ? kInfoExtended : 0, monitor, static_cast<jint>(batch));
-    if (s.failed()) return kJavaException;
+    counting.clear();
+    if (s.vm.pendingException()) {
+        const bool tooLong = ex && s.vm.pendingMessage() == "Full path not specified on extended attributes";
+        s.failed(search, tooLong ? extendedLimit(folder, search) : "");
+        return kJavaException;
+    }
     if (!array) return s.unavailable("nListFileInfos returned no array");
     const bool cancelled = cancelRequested();
 
@@ -117,13 +148,14 @@ int runLs(Session& s, Args& a) {
         s.out(j.endObject());
         return cancelled ? kCancelled : kOk;
     }
-    std::string text = format("%-5s %-9s %12s  %-24s  ", "attrs", "perms", "size", "modified");
+    std::string text = format("%-5s %-9s %10s  %-24s  ", "attrs", "perms", "size", "modified");
     if (ex) text += format("%-24s  %-24s  %-12s ", "accessed", "created", "owner");
     text += "name\n";
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
-        text += modeColumn(r.mode) + " " + modePermissions(r.mode) + " " +
-                format("%12lld", static_cast<long long>(r.size)) + "  " + isoTime(r.modified) + "  ";
+        const std::string size = r.mode & kModeDirectory ? "-" : humanBytes(static_cast<double>(r.size));
+        text += modeColumn(r.mode) + " " + modePermissions(r.mode) + " " + format("%10s", size.c_str()) + "  " +
+                isoTime(r.modified) + "  ";
         if (ex) {
             std::string owner = r.owner ? names.name(r.owner, false) : "-";
             if (owner.empty() || owner[0] == '[') owner = utf8(r.owner->chars);
@@ -131,8 +163,8 @@ int runLs(Session& s, Args& a) {
         }
         text += r.name + "\n";
     }
-    text += format("%zu entries in %s%s\n", array->elements.size(), utf8(folder).c_str(),
-                   cancelled ? " (cancelled with Ctrl-C: the listing stopped at a batch)" : "");
+    text += counted(array->elements.size(), "entry", "entries") + " in " + utf8(folder) +
+            (cancelled ? " (cancelled with Ctrl-C: the listing stopped at a batch)" : "") + "\n";
     s.out(text);
     return cancelled ? kCancelled : kOk;
 }

@@ -11,17 +11,16 @@ namespace tool {
 namespace {
 
 int runReadlink(Session& s, Args& a) {
-    if (!a.error().empty()) return s.usage(a.error(), "readlink");
-    if (a.positional().size() != 1) return s.usage("one PATH expected", "readlink");
+    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
     if (const int c = s.start()) return c;
     auto read = s.native<host::Object*(host::Object*)>("nReadSymbolicLink");
     if (!read) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
     host::Object* target = (*read)(s.string(path));
-    std::string cls, message;
+    std::string message;
     if (s.vm.pendingException()) {
         message = s.vm.pendingMessage();
-        s.failed();
+        s.failed(path);
         if (underWine() && message.find("4390") != std::string::npos) {
             s.note("note: Wine cannot read reparse data (FSCTL_GET_REPARSE_POINT always fails with 4390)");
             return kUnavailable;
@@ -42,9 +41,9 @@ int runLn(Session& s, Args& a) {
     const bool symbolic = a.flag(L"-s");
     bool folder = a.flag(L"--dir");
     const bool file = a.flag(L"--file");
-    if (!a.error().empty()) return s.usage(a.error(), "ln");
-    if (!symbolic) return s.usage("only symbolic links are made: give -s", "ln");
-    if (a.positional().size() != 2) return s.usage("TARGET and LINK expected", "ln");
+    if (folder && file) a.fail("--dir and --file contradict each other");
+    if (const std::string e = a.check({"TARGET", "LINK"}); !e.empty()) return s.usage(e);
+    if (!symbolic) return s.usage("only symbolic links are made: give -s");
     // The target goes to the system as typed (a relative target stays relative).
     const std::wstring target = a.positional()[0];
     const std::wstring link = fullPath(a.positional()[1]);
@@ -58,7 +57,7 @@ int runLn(Session& s, Args& a) {
     (*create)(s.string(link), s.string(target), folder);
     if (s.vm.pendingException()) {
         const bool unsupported = s.vm.pendingClassName() == "java/lang/UnsupportedOperationException";
-        s.failed();
+        s.failed(link);
         return unsupported ? kUnavailable : kJavaException;
     }
     const DWORD made = GetFileAttributesW(link.c_str());
@@ -71,7 +70,7 @@ int runLn(Session& s, Args& a) {
         s.out(utf8(link) + " -> " + utf8(target) + (folder ? "  (folder link)\n" : "\n"));
     }
     if (!exists) {
-        s.note("vantrell: the system reported success but made no link at " + utf8(link) +
+        s.warn("the system reported success but made no link at " + utf8(link) +
                (underWine() ? " (Wine's CreateSymbolicLinkW creates nothing)" : ""));
         return kUnavailable;
     }

@@ -7,7 +7,7 @@ namespace tool {
 namespace {
 
 int runNatives(Session& s, Args& a) {
-    if (!a.error().empty() || !a.positional().empty()) return s.usage("no arguments expected", "natives");
+    if (const std::string e = a.check({}); !e.empty()) return s.usage(e);
     size_t resolved = 0;
     Json j;
     j.beginObject().key("natives").beginArray();

@@ -60,11 +60,14 @@ std::string writeBitmap(HBITMAP bitmap, const std::wstring& path, int& width, in
 }
 
 int runThumb(Session& s, Args& a) {
-    if (!a.error().empty()) return s.usage(a.error(), "thumb");
-    const auto& p = a.positional();
+    if (const std::string e = a.check({"FILE", "WIDTH", "HEIGHT", "[OUT.bmp]"}); !e.empty()) return s.usage(e);
+    const std::vector<std::wstring> p = a.positional();
     long long width = 0, height = 0;
-    if (p.size() < 3 || p.size() > 4 || !parseInteger(p[1], width) || !parseInteger(p[2], height))
-        return s.usage("FILE WIDTH HEIGHT [OUT.bmp] expected", "thumb");
+    // The bitmap is read back at 4 bytes a pixel.
+    constexpr long long kLargest = 16384;
+    for (const std::string& e : {readNumber("WIDTH", p[1], 1, kLargest, width), readNumber("HEIGHT", p[2], 1, kLargest, height)})
+        if (!e.empty()) return s.usage(e);
+    if (isFolder(fullPath(p[0]))) return s.usage(utf8(fullPath(p[0])) + " is a folder; thumb wants a file");
     const std::wstring path = fullPath(p[0]);
     const std::wstring out = p.size() == 4 ? fullPath(p[3]) : fullPath(baseName(path) + L".thumb.bmp");
     if (const int c = s.start()) return c;
@@ -72,7 +75,7 @@ int runThumb(Session& s, Args& a) {
     if (!thumbnail) return kUnavailable;
     ComApartment com;
     const jlong result = (*thumbnail)(s.string(path), static_cast<jint>(width), static_cast<jint>(height), 0);
-    if (s.failed()) return kJavaException;
+    if (s.failed(path)) return kJavaException;
     if (result == 0)
         return s.unavailable("the shell gives no thumbnail for " + utf8(path) +
                              (underWine() ? " (Wine has no thumbnail extractor for any file type)" : ""));
@@ -182,10 +185,12 @@ void menuText(std::string& out, const std::vector<MenuItem>& items, int depth) {
 }
 
 int runMenu(Session& s, Args& a) {
-    if (!a.error().empty()) return s.usage(a.error(), "menu");
-    if (a.positional().empty()) return s.usage("PATH expected", "menu");
+    if (const std::string e = a.check({"PATH..."}); !e.empty()) return s.usage(e);
     std::vector<std::wstring> paths;
     for (const auto& p : a.positional()) paths.push_back(fullPath(p));
+    for (const auto& p : paths)
+        if (!sameIgnoringCase(parentOf(p), parentOf(paths.front())))
+            return s.usage("the PATHs must lie in one folder; " + utf8(p) + " is not in " + utf8(parentOf(paths.front())));
     if (const int c = s.start()) return c;
     auto attach = s.native<jlong(jlong, jlong, host::Object*, bool, jint)>("nShellMenuAttach");
     auto destroy = s.native<void(jlong)>("nShellMenuDestroy");
@@ -200,7 +205,7 @@ int runMenu(Session& s, Args& a) {
     // The tool's own popup menu: the shell adds its items behind whatever is there.
     const jlong shellMenu = (*attach)(handleToLong(window.hwnd), handleToLong(menu), s.stringArray(paths), false, 0);
     int code = kOk;
-    if (s.failed()) {
+    if (s.failed(paths.front())) {
         code = kJavaException;
     } else {
         const std::vector<MenuItem> items = readMenu(menu, 0);
@@ -217,7 +222,7 @@ int runMenu(Session& s, Args& a) {
             s.out(text.empty() ? "the shell added no items\n" : text);
         }
         (*destroy)(shellMenu);
-        if (s.failed()) code = kJavaException;
+        if (s.failed(paths.front())) code = kJavaException;
     }
     DestroyMenu(menu);
     return code;

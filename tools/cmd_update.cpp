@@ -5,6 +5,9 @@
 #include "records.h"
 #include "text.h"
 
+#include <cwctype>
+#include <limits>
+
 namespace tool {
 
 namespace {
@@ -19,23 +22,20 @@ bool readBack(Session& s, const std::wstring& path, jint flags, Record& r) {
     auto query = s.native<GetInfo>("nGetFileInfo");
     if (!query) return false;
     r = readRecord((*query)(s.string(path), s.string(baseName(path)), flags));
-    return !s.failed() && r.valid;
+    return !s.failed(path) && r.valid;
 }
 
 int runTouch(Session& s, Args& a) {
-    auto timeText = a.value(L"--time");
-    auto millisText = a.value(L"--millis");
+    const std::optional<std::wstring> timeText = a.value(L"--time");
+    const std::optional<long long> millis =
+        a.number(L"--millis", std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
     bool modified = a.flag(L"--modified"), accessed = a.flag(L"--accessed"), created = a.flag(L"--created");
-    if (!a.error().empty()) return s.usage(a.error(), "touch");
-    if (a.positional().size() != 1) return s.usage("one PATH expected", "touch");
     int64_t when = javaNow();
-    long long millis;
+    if (timeText && millis) a.fail("--time and --millis contradict each other: give one of them");
     if (timeText && !parseIsoTime(utf8(*timeText), when))
-        return s.usage("--time wants an ISO date such as 2026-12-01T09:30:00Z", "touch");
-    if (millisText) {
-        if (!parseInteger(*millisText, millis)) return s.usage("--millis wants a number", "touch");
-        when = millis;
-    }
+        a.fail("--time wants an ISO date such as 2026-12-01T09:30:00Z, not '" + utf8(*timeText) + "'");
+    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
+    if (millis) when = *millis;
     if (!modified && !accessed && !created) modified = accessed = true;
     const jint flags = (modified ? kChangeModified : 0) | (accessed ? kChangeAccessed : 0) | (created ? kChangeCreated : 0);
 
@@ -44,7 +44,7 @@ int runTouch(Session& s, Args& a) {
     if (!set) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
     (*set)(s.string(path), flags, when, when, when, 0);
-    if (s.failed()) return kJavaException;
+    if (s.failed(path)) return kJavaException;
 
     Record r;
     if (!readBack(s, path, 0x18, r)) return kJavaException;
@@ -62,31 +62,40 @@ int runTouch(Session& s, Args& a) {
     return kOk;
 }
 
+// attrib's own mark for r: read-only is a permission, not an attribute bit.
+constexpr int kReadOnly = 1 << 30;
+
+bool isAttributeChange(const std::wstring& item) {
+    return item.size() == 2 && (item[0] == L'+' || item[0] == L'-') && iswalpha(item[1]);
+}
+
 int runAttrib(Session& s, Args& a) {
-    if (!a.error().empty()) return s.usage(a.error(), "attrib");
-    std::wstring pathArg;
     int set = 0, clear = 0;
     bool readOnly = false, readOnlyOn = false;
-    for (const std::wstring& item : a.positional()) {
-        if (item.size() == 2 && (item[0] == L'+' || item[0] == L'-')) {
-            const bool on = item[0] == L'+';
-            int bit = 0;
-            switch (item[1] | 0x20) {
-                case L'r': readOnly = true; readOnlyOn = on; continue;
-                case L'h': bit = kModeHidden; break;
-                case L's': bit = kModeSystem; break;
-                case L'a': bit = kModeArchive; break;
-                default: return s.usage("unknown attribute " + utf8(item), "attrib");
-            }
-            (on ? set : clear) |= bit;
-            (on ? clear : set) &= ~bit;
-        } else if (pathArg.empty()) {
-            pathArg = item;
-        } else {
-            return s.usage("one PATH expected", "attrib");
+    for (const std::wstring& item : a.take(isAttributeChange)) {
+        const bool on = item[0] == L'+';
+        int bit = 0;
+        switch (item[1] | 0x20) {
+            case L'r': bit = kReadOnly; break;
+            case L'h': bit = kModeHidden; break;
+            case L's': bit = kModeSystem; break;
+            case L'a': bit = kModeArchive; break;
+            default: a.fail("unknown attribute " + utf8(item) + " (r, h, s or a)"); continue;
         }
+        if ((on ? clear : set) & bit) {
+            const char letter = static_cast<char>(item[1] | 0x20);
+            a.fail(format("+%c and -%c contradict each other", letter, letter));
+        }
+        (on ? set : clear) |= bit;
     }
-    if (pathArg.empty()) return s.usage("PATH expected", "attrib");
+    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
+    const std::wstring pathArg = a.positional()[0];
+    if ((set | clear) & kReadOnly) {
+        readOnly = true;
+        readOnlyOn = set & kReadOnly;
+        set &= ~kReadOnly;
+        clear &= ~kReadOnly;
+    }
     if (const int c = s.start()) return c;
     const std::wstring path = fullPath(pathArg);
     Record before;
@@ -100,7 +109,7 @@ int runAttrib(Session& s, Args& a) {
         auto setInfo = s.native<SetInfo>("nSetFileInfo");
         if (!setInfo) return kUnavailable;
         (*setInfo)(s.string(path), flags, 0, 0, 0, mode);
-        if (s.failed()) return kJavaException;
+        if (s.failed(path)) return kJavaException;
         if (!readBack(s, path, 0, after)) return kJavaException;
     }
     const int32_t watched = kModeHidden | kModeSystem | kModeArchive | kModeWriteAll;
@@ -116,7 +125,8 @@ int runAttrib(Session& s, Args& a) {
               (flagsText.empty() ? std::string("no attributes") : flagsText.substr(1)) + ")\n");
     }
     if (flags && (after.mode & watched) != (mode & watched))
-        s.note("note: the system did not take every change (Wine cannot clear the archive attribute of a file)");
+        s.note(std::string("note: the system did not take every change") +
+               (underWine() ? " (Wine cannot clear the archive attribute of a file)" : ""));
     return kOk;
 }
 

@@ -5,24 +5,25 @@
 #include "records.h"
 #include "text.h"
 
+#include <limits>
+
 namespace tool {
 
 namespace {
 
 constexpr jint kWaitTimeout = 258;
 constexpr jint kDefaultFilter = 0x1f;  // file and folder names, attributes, size, last write
+constexpr jint kAllFilterBits = 0x17f;  // ... and last access, creation, security
 constexpr jint kPollMillis = 200;
 
 int runWatch(Session& s, Args& a) {
     const bool subtree = a.flag(L"--subtree");
-    long long filter = kDefaultFilter, count = 0, timeout = 0;
-    if (auto v = a.value(L"--filter"); v && !parseInteger(*v, filter)) return s.usage("--filter wants a number", "watch");
-    if (auto v = a.value(L"--count"); v && !parseInteger(*v, count)) return s.usage("--count wants a number", "watch");
-    if (auto v = a.value(L"--timeout"); v && !parseInteger(*v, timeout))
-        return s.usage("--timeout wants seconds", "watch");
-    if (!a.error().empty()) return s.usage(a.error(), "watch");
-    if (a.positional().empty()) return s.usage("DIR expected", "watch");
-    if (a.positional().size() > 64) return s.usage("at most 64 folders", "watch");
+    const long long filter = a.number(L"--filter", 1, kAllFilterBits, true).value_or(kDefaultFilter);
+    if (filter & ~kAllFilterBits) a.fail(format("--filter takes the bits 0x%x, not 0x%llx", static_cast<unsigned>(kAllFilterBits), filter));
+    const long long count = a.number(L"--count", 1, std::numeric_limits<long long>::max()).value_or(0);
+    const long long timeout = a.number(L"--timeout", 1, 24LL * 3600 * 365).value_or(0);
+    if (const std::string e = a.check({"DIR..."}); !e.empty()) return s.usage(e);
+    if (a.positional().size() > 64) return s.usage(format("at most 64 folders, not %zu", a.positional().size()));
 
     // No start-up needed: these natives work without nInitStatic.
     auto first = s.native<jlong(host::Object*, bool, jint)>("nFindFirstChangeNotification");
@@ -34,11 +35,11 @@ int runWatch(Session& s, Args& a) {
     std::vector<std::wstring> folders;
     std::vector<jlong> handles;
     int code = kOk;
+    long long seen = 0;
     for (const std::wstring& typed : a.positional()) {
         folders.push_back(fullPath(typed));
         const jlong h = (*first)(s.string(folders.back()), subtree, static_cast<jint>(filter));
-        if (s.failed()) {
-            s.note("vantrell: cannot watch " + utf8(folders.back()));
+        if (s.failed(folders.back())) {
             code = kJavaException;
             break;
         }
@@ -55,20 +56,20 @@ int runWatch(Session& s, Args& a) {
             for (const auto& f : folders) text += " " + utf8(f);
             s.out(text + (subtree ? " (with subfolders)" : "") + "; Ctrl-C stops\n");
         }
+        if (subtree && underWine())
+            s.note("note: Wine reports changes in the watched folders themselves only, none below them");
         installCancelHandler();
         host::Object* array = s.vm.newLongArray(handles);
-        const double deadline = timeout > 0 ? static_cast<double>(GetTickCount64()) + timeout * 1000.0 : 0;
-        long long seen = 0;
-        while (!cancelRequested() && (count == 0 || seen < count) &&
-               (deadline == 0 || static_cast<double>(GetTickCount64()) < deadline)) {
+        const ULONGLONG deadline = timeout > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeout) * 1000 : 0;
+        while (!cancelRequested() && (count == 0 || seen < count) && (deadline == 0 || GetTickCount64() < deadline)) {
             const jint result = (*wait)(array, false, kPollMillis);
-            if (s.failed()) {
+            if (s.failed(folders.front())) {
                 code = kJavaException;
                 break;
             }
             if (result == kWaitTimeout) continue;
             if (result < 0 || static_cast<size_t>(result) >= handles.size()) {
-                s.note(format("vantrell: unexpected wait result %ld", static_cast<long>(result)));
+                s.warn(format("unexpected wait result %ld", static_cast<long>(result)));
                 code = kNo;
                 break;
             }
@@ -80,13 +81,17 @@ int runWatch(Session& s, Args& a) {
             } else {
                 s.out(when + "  changed  " + utf8(folders[result]) + "\n");
             }
-            if (!(*next)(handles[result]) && s.failed()) {
+            if (!(*next)(handles[result]) && s.failed(folders[result])) {
                 code = kJavaException;
                 break;
             }
         }
     }
     for (jlong h : handles) (*close)(h);
+    if (code == kOk && cancelRequested()) {
+        s.note("stopped with Ctrl-C after " + counted(static_cast<uint64_t>(seen), "change", "changes"));
+        return kCancelled;
+    }
     return code;
 }
 
@@ -96,7 +101,7 @@ const Command kWatch{"watch", "watch DIR... [--subtree] [--filter BITS] [--count
                      "print which folder changed, until Ctrl-C (change notifications)",
                      "Watches each DIR (at most 64) with nFindFirstChangeNotification and waits on all of\n"
                      "them with nWaitForMultipleObjects; each signal prints the time and the folder and\n"
-                     "re-arms its watch. --filter takes the FILE_NOTIFY_CHANGE_ bits (default 0x1f as 31).\n"
+                     "re-arms its watch. --filter takes the FILE_NOTIFY_CHANGE_ bits (default 0x1f).\n"
                      "--count and --timeout end the watch after N changes or SECONDS. With --json each\n"
                      "change is one JSON line.",
                      runWatch};

@@ -18,7 +18,10 @@ std::atomic<int> interrupts{0};
 BOOL WINAPI onControl(DWORD type) {
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
     // The second interrupt falls through to the default handler, which ends the process.
-    return ++interrupts == 1 ? TRUE : FALSE;
+    if (++interrupts != 1) return FALSE;
+    // The terminal echoed "^C" where the cursor was: what follows starts a line of its own.
+    if (isConsole(Stream::Err)) write(Stream::Err, "\n");
+    return TRUE;
 }
 
 }  // namespace

@@ -4,14 +4,16 @@
 #include "console.h"
 #include "text.h"
 
-#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tool {
 
 namespace {
+
+constexpr const char* kVersion = "1.1";
 
 const Command* const kCommands[] = {&kStat, &kLs,   &kTouch, &kAttrib, &kReadlink, &kLn,      &kCp,  &kMv,
                                     &kCmp,  &kTrash, &kWatch, &kThumb, &kMenu,     &kNatives, &kDemo};
@@ -27,7 +29,7 @@ void printOverview() {
         "vantrell - runs the natives of vantrell.dll from the command line, hosted by a stand-in Java VM\n"
         "\n"
         "usage: vantrell [--json] [--dll PATH] COMMAND [ARGS...]\n"
-        "       vantrell COMMAND --help\n"
+        "       vantrell COMMAND --help, vantrell help COMMAND, vantrell --version\n"
         "       vantrell                  the demonstration on a sample tree of its own (as 'demo')\n"
         "\n"
         "commands:\n";
@@ -37,8 +39,10 @@ void printOverview() {
         "options of every command:\n"
         "  --json      print one JSON document (watch: one per line; demo: one per step)\n"
         "  --dll PATH  load this vantrell.dll instead of the one beside vantrell.exe\n"
+        "  --          ends the options: what follows is a path or value, also \"-h\" or \"--json\"\n"
         "\n"
-        "A Java exception that a native leaves pending is printed as 'java.io.IOException: message'.\n"
+        "A Java exception that a native leaves pending is printed with the command and the path:\n"
+        "'vantrell stat: C:\\x: java.io.IOException: message'.\n"
         "Exit codes: 0 done, 1 a negative answer (files differ, the shell refused), 2 bad command\n"
         "line, 3 a Java exception, 4 the DLL lacks the native or the system the feature, 5 the DLL\n"
         "broke a JNI rule, 130 stopped with Ctrl-C.\n";
@@ -49,33 +53,71 @@ void printOverview() {
 
 void printHelp(const Command& c) {
     write(Stream::Out, "usage: vantrell " + std::string(c.synopsis) + "\n\n" + c.summary + ".\n" + c.help +
-                           "\n\nAlso: --json (JSON output), --dll PATH, --help.\n");
+                           "\n\nAlso: --json (JSON output), --dll PATH, --help; -- ends the options.\n");
 }
 
-int run(std::vector<std::wstring> args) {
-    bool json = false, help = false;
-    std::wstring dllPath;
-    const Command* command = nullptr;
+namespace {
+
+void printVersion() {
+    write(Stream::Out, format("vantrell %s (%s), for vantrell.dll beside it or --dll PATH\n", kVersion,
+                              sizeof(void*) == 4 ? "32-bit" : "64-bit"));
+}
+
+int usage(const std::string& why) {
+    write(Stream::Err, "vantrell: " + why + " (see vantrell --help)\n");
+    return kUsage;
+}
+
+}  // namespace
+
+// The options of every command are taken out wherever they stand before
+// "--"; the first other word is the command.
+int run(const std::vector<std::wstring>& args) {
+    if (!args.empty() && (args[0] == L"-h" || args[0] == L"/?")) {
+        printOverview();
+        return kOk;
+    }
+    bool json = false, help = false, version = false, literal = false;
+    std::optional<std::wstring> dllPath;
+    std::optional<std::wstring> name;
     std::vector<std::wstring> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::wstring& a = args[i];
-        if (a == L"--json") {
+        if (literal) {
+            rest.push_back(a);
+        } else if (a == L"--json") {
             json = true;
-        } else if (a == L"--help" || a == L"-h" || a == L"/?") {
+        } else if (a == L"--help") {
             help = true;
-        } else if (a == L"--dll" && i + 1 < args.size()) {
-            dllPath = args[++i];
-        } else if (!command && rest.empty() && a.size() > 0 && a[0] != L'-') {
-            command = a == L"help" && i + 1 < args.size() ? (++i, findCommand(args[i])) : findCommand(a);
-            if (!command) {
-                write(Stream::Err, "vantrell: no command " + utf8(a) + " (see vantrell --help)\n");
-                return kUsage;
-            }
+        } else if (a == L"--version") {
+            version = true;
+        } else if (a == L"--dll" || a.compare(0, 6, L"--dll=") == 0) {
+            if (dllPath) return usage("--dll given twice");
+            if (a == L"--dll" && (i + 1 == args.size() || args[i + 1] == L"--")) return usage("--dll needs a value");
+            dllPath = a == L"--dll" ? args[++i] : a.substr(6);
+            if (dllPath->empty()) return usage("--dll is empty");
+        } else if (!name && !looksLikeOption(a) && a != L"--") {
+            name = a;
         } else {
+            literal = literal || (a == L"--" && name);
             rest.push_back(a);
         }
     }
-    if (help || (args.size() == 1 && args[0] == L"help")) {
+    if (version) {
+        printVersion();
+        return kOk;
+    }
+    if (name && *name == L"help") {
+        help = true;
+        name.reset();
+        if (!rest.empty() && !looksLikeOption(rest[0]) && rest[0] != L"--") {
+            name = rest[0];
+            rest.erase(rest.begin());
+        }
+    }
+    const Command* command = name ? findCommand(*name) : nullptr;
+    if (name && !command) return usage("no command " + utf8(*name));
+    if (help) {
         if (command)
             printHelp(*command);
         else
@@ -83,14 +125,22 @@ int run(std::vector<std::wstring> args) {
         return kOk;
     }
     if (!command) {
-        if (!rest.empty()) {
-            write(Stream::Err, "vantrell: a command comes first (see vantrell --help)\n");
-            return kUsage;
-        }
+        if (!rest.empty()) return usage("a command comes first");
         command = &kDemo;
     }
-    Session session(json, dllPath);
-    Args commandArgs(std::move(rest));
+    std::string why;
+    host::Library* library = openLibrary(dllPath.value_or(L""), why);
+    if (!library) {
+        if (json) {
+            Json j;
+            write(Stream::Out, j.beginObject().field("unavailable", why).endObject().str() + "\n");
+        } else {
+            write(Stream::Err, "vantrell " + std::string(command->name) + ": " + why + "\n");
+        }
+        return kUnavailable;
+    }
+    Session session(json, *library, command->name);
+    Args commandArgs(rest);
     return session.finish(command->run(session, commandArgs));
 }
 

@@ -2,6 +2,7 @@
 // Windows paths).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tool {
@@ -13,5 +14,13 @@ std::wstring fullPath(const std::wstring& typed);
 std::wstring windowsFormOfUnixPath(const std::string& unixPath);
 // The last component of a path ("C:\a\b.txt" -> "b.txt").
 std::wstring baseName(const std::wstring& path);
+// What the file system says about a path now.
+bool exists(const std::wstring& path);
+bool isFolder(const std::wstring& path);
+bool sizeOf(const std::wstring& path, uint64_t& size);  // false when it cannot be read
+// Equal as Windows compares names: ordinal, ignoring letter case.
+bool sameIgnoringCase(const std::wstring& a, const std::wstring& b);
+// The folder that holds it ("C:\a\b.txt" -> "C:\a", "C:\a" -> "C:\").
+std::wstring parentOf(const std::wstring& path);
 
 }  // namespace tool

@@ -2,41 +2,48 @@
 
 #include "text.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 namespace tool {
 
-ProgressBar::ProgressBar(std::string label, uint64_t total, Stream stream)
-    : label_(std::move(label)), total_(total), stream_(stream), visible_(isConsole(stream)),
-      start_(host::monotonicSeconds()) {
-    if (visible_) draw(0);
+StatusLine::StatusLine(Stream stream) : stream_(stream), visible_(isConsole(stream)) {}
+
+StatusLine::~StatusLine() { clear(); }
+
+bool StatusLine::due() const { return visible_ && (lastDraw_ < 0 || host::monotonicSeconds() - lastDraw_ >= 0.1); }
+
+void StatusLine::draw(std::string text) {
+    if (!visible_) return;
+    lastDraw_ = host::monotonicSeconds();
+    const size_t width = static_cast<size_t>(consoleWidth(stream_));
+    if (text.size() >= width) text.resize(width - 1);
+    // Blanks over what a longer earlier line left (no terminal escapes).
+    const size_t length = text.size();
+    if (length < lastLength_) text += std::string(lastLength_ - length, ' ');
+    lastLength_ = length;
+    write(stream_, "\r" + text);
 }
 
-ProgressBar::~ProgressBar() {
-    if (open_) write(stream_, "\n");
+void StatusLine::clear() {
+    if (!visible_ || lastDraw_ < 0) return;
+    write(stream_, "\r" + std::string(lastLength_, ' ') + "\r");
+    lastDraw_ = -1;
+    lastLength_ = 0;
+}
+
+ProgressBar::ProgressBar(std::string label, uint64_t total, Stream stream)
+    : label_(std::move(label)), total_(total), stream_(stream), start_(host::monotonicSeconds()), line_(stream) {
+    line_.draw(text(0));
 }
 
 double ProgressBar::seconds() const { return host::monotonicSeconds() - start_; }
 
 void ProgressBar::update(uint64_t done) {
-    if (!visible_) return;
-    double now = host::monotonicSeconds();
-    if (lastDraw_ >= 0 && now - lastDraw_ < 0.1) return;
-    draw(done);
+    if (line_.due()) line_.draw(text(done));
 }
 
-void ProgressBar::finish(uint64_t done) {
-    if (!visible_) return;
-    draw(done);
-    write(stream_, "\n");
-    open_ = false;
-}
-
-void ProgressBar::draw(uint64_t done) {
-    lastDraw_ = host::monotonicSeconds();
-    const double elapsed = std::max(lastDraw_ - start_, 1e-6);
+std::string ProgressBar::text(uint64_t done) const {
+    const double elapsed = std::max(host::monotonicSeconds() - start_, 1e-6);
     std::string figures = humanBytes(static_cast<double>(done));
     std::string percent = "   ";
     double fraction = 0;
@@ -51,15 +58,12 @@ void ProgressBar::draw(uint64_t done) {
     const int width = consoleWidth(stream_);
     const int barWidth = std::max(10, std::min(40, width - static_cast<int>(label_.size() + figures.size()) - 12));
     const int filled = static_cast<int>(fraction * barWidth);
-    std::string line = "\r" + label_ + " [" + std::string(static_cast<size_t>(filled), '#') +
-                       std::string(static_cast<size_t>(barWidth - filled), '.') + "] " + percent + "  " + figures;
-    if (static_cast<int>(line.size()) >= width) line.resize(static_cast<size_t>(width - 1));
-    // Blanks over what a longer earlier line left (no terminal escapes).
-    const size_t length = line.size();
-    if (length < lastLength_) line += std::string(lastLength_ - length, ' ');
-    lastLength_ = length;
-    write(stream_, line);
-    open_ = true;
+    return label_ + " [" + std::string(static_cast<size_t>(filled), '#') +
+           std::string(static_cast<size_t>(barWidth - filled), '.') + "] " + percent + "  " + figures;
+}
+
+void LiveCount::update(uint64_t count) {
+    if (line_.due()) line_.draw(label_ + ": " + counted(count, "entry", "entries") + " so far");
 }
 
 }  // namespace tool

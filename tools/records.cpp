@@ -130,8 +130,12 @@ bool parseIsoTime(const std::string& text, int64_t& out) {
     }
     if (*p == 'Z') ++p;
     if (*p || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
-    out = ((daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 24 + h) * 60 + mi) * 60000LL +
-          s * 1000LL + ms;
+    const int64_t days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
+    int64_t year;
+    unsigned month, day;
+    civilFromDays(days, year, month, day);
+    if (day != static_cast<unsigned>(d)) return false;  // 2026-02-30
+    out = ((days * 24 + h) * 60 + mi) * 60000LL + s * 1000LL + ms;
     return true;
 }
 

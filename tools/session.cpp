@@ -2,6 +2,7 @@
 
 #include "app_classes.h"
 #include "console.h"
+#include "paths.h"
 #include "text.h"
 
 #include <windows.h>
@@ -10,14 +11,64 @@ namespace tool {
 
 namespace {
 
-// Never unloaded, as a JVM keeps a native library: the DLL may hold global
-// references until the process ends.
-host::Library& loadLibrary(const std::wstring& path) {
-    if (path.empty()) return host::Library::shared();
-    return *new host::Library(path);
+std::string machineOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_FILE_HEADER header{};
+    DWORD signature = 0, n = 0;
+    bool pe = ReadFile(file, &dos, sizeof dos, &n, nullptr) && n == sizeof dos && dos.e_magic == IMAGE_DOS_SIGNATURE &&
+              SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+              ReadFile(file, &signature, sizeof signature, &n, nullptr) && n == sizeof signature &&
+              signature == IMAGE_NT_SIGNATURE && ReadFile(file, &header, sizeof header, &n, nullptr) &&
+              n == sizeof header;
+    CloseHandle(file);
+    if (!pe) return {};
+    switch (header.Machine) {
+        case IMAGE_FILE_MACHINE_I386: return "32-bit";
+        case IMAGE_FILE_MACHINE_AMD64: return "64-bit";
+        default: return format("machine 0x%04x", header.Machine);
+    }
+}
+
+std::string whyNotLoaded(const std::wstring& path, DWORD error) {
+    const std::string name = utf8(path);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return "cannot load " + name + ": not found";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "cannot load " + name + ": it is a folder";
+    const std::string own = sizeof(void*) == 4 ? "32-bit" : "64-bit";
+    if (error == ERROR_BAD_EXE_FORMAT) {
+        const std::string machine = machineOf(path);
+        if (machine.empty()) return "cannot load " + name + ": not a DLL";
+        return "cannot load " + name + ": a " + machine + " DLL, not a DLL for this architecture (this vantrell.exe is " +
+               own + "; use the " + machine + " build's)";
+    }
+    if (error == ERROR_MOD_NOT_FOUND) return "cannot load " + name + ": a DLL that it imports is missing";
+    return "cannot load " + name + ": " + systemText(error) + format(" (error %lu)", error);
 }
 
 }  // namespace
+
+host::Library* openLibrary(const std::wstring& dllPath, std::string& why) {
+    const std::wstring path = dllPath.empty() ? host::Library::besideExecutable(L"vantrell.dll") : fullPath(dllPath);
+    // Loaded here first to learn why it fails; a JVM never unloads a
+    // native library either: the DLL may hold global references until the
+    // process ends.
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    HMODULE probe = LoadLibraryW(path.c_str());
+    const DWORD error = GetLastError();
+    SetErrorMode(oldMode);
+    if (!probe) {
+        why = whyNotLoaded(path, error);
+        return nullptr;
+    }
+    try {
+        return dllPath.empty() ? &host::Library::shared() : new host::Library(path);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return nullptr;
+    }
+}
 
 std::string dotted(const std::string& jniName) {
     std::string out = jniName;
@@ -26,13 +77,24 @@ std::string dotted(const std::string& jniName) {
     return out;
 }
 
+std::string systemText(unsigned long code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text ? text : L"", n);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    return message.empty() ? format("error %lu", code) : utf8(message);
+}
+
 bool underWine() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-Session::Session(bool jsonOutput, const std::wstring& dllPath)
-    : vm(host::Vm::shared()), dll(loadLibrary(dllPath)), json(jsonOutput) {
+Session::Session(bool jsonOutput, host::Library& library, const char* commandName)
+    : vm(host::Vm::shared()), dll(library), json(jsonOutput), command(commandName) {
     host::registerAppClasses(vm);
 }
 
@@ -59,15 +121,17 @@ bool Session::takePending(std::string& className, std::string& message) {
     return true;
 }
 
-bool Session::failed() {
+bool Session::failed(const std::wstring& path, const std::string& reason) {
     std::string cls, message;
     if (!takePending(cls, message)) return false;
     if (json) {
         Json j;
-        j.beginObject().key("error").beginObject().field("class", cls).field("message", message).endObject().endObject();
-        out(j);
+        j.beginObject().key("error").beginObject().field("class", cls).field("message", message);
+        if (!path.empty()) j.field("path", utf8(path));
+        if (!reason.empty()) j.field("reason", reason);
+        out(j.endObject().endObject());
     } else {
-        write(Stream::Err, cls + ": " + message + "\n");
+        warn((path.empty() ? "" : utf8(path) + ": ") + cls + ": " + message + (reason.empty() ? "" : " (" + reason + ")"));
     }
     return true;
 }
@@ -78,15 +142,17 @@ int Session::unavailable(const std::string& why) {
         j.beginObject().field("unavailable", why).endObject();
         out(j);
     } else {
-        write(Stream::Err, "vantrell: " + why + "\n");
+        warn(why);
     }
     return kUnavailable;
 }
 
-int Session::usage(const std::string& why, const char* command) {
+int Session::usage(const std::string& why) {
     write(Stream::Err, "vantrell " + std::string(command) + ": " + why + " (see vantrell " + command + " --help)\n");
     return kUsage;
 }
+
+void Session::warn(const std::string& text) { write(Stream::Err, "vantrell " + std::string(command) + ": " + text + "\n"); }
 
 void Session::out(const std::string& text) { write(Stream::Out, text); }
 void Session::out(const Json& j) { write(Stream::Out, j.str() + "\n"); }

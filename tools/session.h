@@ -25,14 +25,18 @@ enum Exit : int {
     kCancelled = 130,   // stopped with Ctrl-C
 };
 
+// The DLL at dllPath (empty: vantrell.dll beside vantrell.exe), loaded and
+// never unloaded; null with the reason in `why` when it cannot be loaded.
+host::Library* openLibrary(const std::wstring& dllPath, std::string& why);
+
 class Session {
 public:
-    // dllPath empty: vantrell.dll beside vantrell.exe.
-    Session(bool json, const std::wstring& dllPath);
+    Session(bool json, host::Library& dll, const char* command);
 
     host::Vm& vm;
     host::Library& dll;
     const bool json;
+    const char* const command;  // "stat": names the command in messages
 
     // nInitStatic: kOk, or the exit code after reporting why start-up failed.
     int start();
@@ -54,15 +58,18 @@ public:
     host::Object* stringArray(const std::vector<std::wstring>& texts);
 
     // When a native left an exception pending: prints it as
-    // "java.io.IOException: message" (or as JSON), clears it, and returns
-    // true.
-    bool failed();
+    // "vantrell stat: PATH: java.io.IOException: message (REASON)" (or as
+    // JSON), clears it, and returns true. `path` names the file the call was
+    // about; `reason`, when given, what the tool found out about the cause.
+    bool failed(const std::wstring& path = {}, const std::string& reason = {});
     // Reads and clears the pending exception without printing it.
     bool takePending(std::string& className, std::string& message);
 
     // Reports, in text or JSON, and returns the exit code.
     int unavailable(const std::string& why);
-    int usage(const std::string& why, const char* command);
+    int usage(const std::string& why);
+    // "vantrell stat: " + text on stderr, in text mode and JSON alike.
+    void warn(const std::string& text);
     // Prints a finished JSON document, or the text.
     void out(const std::string& text);
     void out(const Json& json);
@@ -78,5 +85,8 @@ std::string dotted(const std::string& jniName);
 
 // True when running under Wine (ntdll exports wine_get_version).
 bool underWine();
+
+// The system's text for an error code ("File not found."), without the line end.
+std::string systemText(unsigned long code);
 
 }  // namespace tool

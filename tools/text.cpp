@@ -22,6 +22,16 @@ std::string humanBytes(double bytes) {
     return u == 0 ? format("%.0f B", bytes) : format("%.1f %s", bytes, units[u]);
 }
 
+std::string sizeText(uint64_t bytes) {
+    const unsigned long long n = bytes;
+    if (bytes < 1024) return format("%llu byte%s", n, n == 1 ? "" : "s");
+    return humanBytes(static_cast<double>(bytes)) + format(" (%llu bytes)", n);
+}
+
+std::string counted(uint64_t n, const char* one, const char* many) {
+    return format("%llu %s", static_cast<unsigned long long>(n), n == 1 ? one : many);
+}
+
 std::string format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);

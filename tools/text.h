@@ -2,6 +2,7 @@
 // the VM speak UTF-16.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tool {
@@ -13,6 +14,10 @@ std::u16string utf16(const std::wstring& wide);
 
 // "1.5 MiB", "512 B"
 std::string humanBytes(double bytes);
+// A size as the text output shows it: "5 bytes", "1.5 MiB (1572864 bytes)".
+std::string sizeText(uint64_t bytes);
+// "1 entry", "3 entries"
+std::string counted(uint64_t n, const char* one, const char* many);
 // printf into a std::string
 #if defined(__GNUC__)
 std::string format(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));

@@ -1,2 +1,10 @@
 # The tool's tests run vantrell.exe as a child process.
 add_dependencies(${target} vantrell_tool)
+# The Wine wrapper itself, driven from the Linux side as ctest and scripts use it.
+add_test(NAME tool.WineRun${VANTRELL_TEST_SUFFIX}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
+set_tests_properties(tool.WineRun${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+# trash under Wine where HOME decides the trash folder: only the Linux side can set it.
+add_test(NAME tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/trash_home_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
+set_tests_properties(tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)

@@ -1,0 +1,114 @@
+#!/bin/bash
+# The Wine wrapper as its callers use it: output through a pipe arrives while
+# the program runs, in order, all of it also after Ctrl-C, and the wrapper
+# ends with the program even when a process that the program started lives on.
+#   wine_run_test.sh WINE_RUN VANTRELL_EXE
+. "$(dirname "$0")/script_support.sh"
+
+# Waits up to $2 seconds for file $1 to hold the text $3.
+wait_for() {
+    local i=0
+    while ! grep -qF -- "$3" "$1" 2>/dev/null && [ $i -lt $(($2 * 20)) ]; do sleep 0.05; i=$((i + 1)); done
+    grep -qF -- "$3" "$1" 2>/dev/null
+}
+
+# Runs the wrapper in a session of its own, with Ctrl-C as a terminal sends
+# it (default disposition, even where this script was started with it
+# ignored), its stdout through a pipe that a reader outside that session
+# copies to $scratch/$1.out; stderr to $scratch/$1.err unless $2 is "shared".
+start_piped() {
+    local name="$1" mode="$2"
+    shift 2
+    mkfifo "$scratch/$name.pipe"
+    cat "$scratch/$name.pipe" >"$scratch/$name.out" &
+    reader=$!
+    if [ "$mode" = shared ]; then
+        setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$wine_run" "$@" >"$scratch/$name.pipe" 2>&1 &
+    else
+        setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$wine_run" "$@" >"$scratch/$name.pipe" \
+            2>"$scratch/$name.err" &
+    fi
+    wrapper=$!
+}
+
+# Ctrl-C as the terminal sends it: to every process of the wrapper's session.
+interrupt() { kill -INT -- "-$wrapper" 2>/dev/null; }
+
+finish() {  # waits for the wrapper (at most $1 seconds) and the reader; sets $status
+    local i=0
+    while kill -0 "$wrapper" 2>/dev/null && [ $i -lt $(($1 * 20)) ]; do sleep 0.05; i=$((i + 1)); done
+    if kill -0 "$wrapper" 2>/dev/null; then
+        kill -KILL -- "-$wrapper" 2>/dev/null
+        status=timeout
+    else
+        wait "$wrapper"
+        status=$?
+    fi
+    wait "$reader"
+}
+
+"$wine_run" --start
+
+# 1. A child's output arrives before it exits, and Ctrl-C keeps all of it:
+#    what it printed before and what it prints while it stops.
+watched="$scratch/watched"
+mkdir "$watched"
+start_piped watch separate "$tool" watch "$watched"
+check "the first line arrives while the program runs" \
+    "$(wait_for "$scratch/watch.out" 30 "Ctrl-C stops" && kill -0 "$wrapper" 2>/dev/null && echo yes)"
+: >"$watched/new.txt"
+wait_for "$scratch/watch.out" 30 "changed"
+check "a line printed later arrives while the program still runs" \
+    "$(grep -q changed "$scratch/watch.out" && kill -0 "$wrapper" 2>/dev/null && echo yes)"
+interrupt
+finish 30
+check "Ctrl-C ends it with 130" "$([ "$status" = 130 ] && echo yes)" "status $status"
+check "what was printed before Ctrl-C is kept" "$(grep -q changed "$scratch/watch.out" && echo yes)"
+check "what it prints on stderr while it stops arrives" \
+    "$(grep -q "stopped with Ctrl-C after 1 change" "$scratch/watch.err" && echo yes)" "$(cat "$scratch/watch.err")"
+
+# A comparison that never ends by itself (a device has no size) says after
+# Ctrl-C how far it got.
+start_piped endless separate "$tool" cmp /dev/zero /dev/zero
+for i in $(seq 200); do pgrep -s "$wrapper" -f "cmp /dev/zero" >/dev/null && break; sleep 0.05; done
+sleep 1  # the comparison is under way
+interrupt
+finish 30
+check "a cancelled cmp says how many bytes it compared" \
+    "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\): the same so far" \
+        "$scratch/endless.out" && echo yes)" "status $status: $(cat "$scratch/endless.out")"
+
+# 2. Streams that share a destination keep the order in which they were written.
+start_piped order shared cmd /c "echo one & echo two 1>&2 & echo three"
+finish 30
+check "stdout and stderr sharing a pipe keep their order" \
+    "$([ "$(tr -d ' \r' <"$scratch/order.out" | tr '\n' ' ')" = "one two three " ] && echo yes)" \
+    "$(tr '\r\n' '  ' <"$scratch/order.out")"
+
+# 3. A process that the program starts and leaves running holds no output of
+#    the caller's: the wrapper ends with the program (this is what Wine's own
+#    services do on a fresh prefix).
+start_piped lingering separate cmd /c "start /b ping -n 20 127.0.0.1 >nul & echo started"
+finish 10
+check "the wrapper ends when the program does, not when what it started does" \
+    "$([ "$status" = 0 ] && grep -q started "$scratch/lingering.out" && echo yes)" "status $status"
+
+# 4. The exit code passes through.
+start_piped code separate cmd /c "exit 7"
+finish 30
+check "the program's exit code passes through" "$([ "$status" = 7 ] && echo yes)" "status $status"
+
+# 5. The program reads the caller's standard input (the JVM bridge's host
+#    ends when its input closes).
+read_back="$(echo hello | "$wine_run" cmd /c "set /p line=&call echo got %line%" 2>&1)"
+check "the program reads the caller's standard input" "$(echo "$read_back" | grep -q "got hello" && echo yes)" \
+    "$read_back"
+
+# 6. A command line longer than Windows takes is named, not a silent 1.
+long="$(head -c 33000 /dev/zero | tr '\0' x)"
+"$wine_run" "$tool" stat "$long" >/dev/null 2>"$scratch/long.err"
+status=$?
+check "a command line past 32,767 characters is refused with its length" \
+    "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
+
+verdict
