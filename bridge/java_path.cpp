@@ -24,15 +24,15 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
     status_ = Status::Ok;
 }
 
-bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersClass, const char* noCharactersMessage) {
+bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage) {
     switch (path.status()) {
         case JavaPath::Status::Ok:
             return true;
         case JavaPath::Status::NoMemory:
-            throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate path buffer");
+            throwOutOfMemory(env, "Cannot allocate path buffer");
             return false;
         case JavaPath::Status::NoCharacters:
-            if (noCharactersClass) throwJava(env, noCharactersClass, noCharactersMessage);
+            if (noCharactersMessage) throwIllegalArgument(env, noCharactersMessage);
             return false;
     }
     return false;

@@ -37,9 +37,8 @@ private:
 // True when the path is ready for the system. Otherwise raises, unless an
 // exception is pending: OutOfMemoryError "Cannot allocate path buffer" when
 // the copy could not be had; when the VM gave no characters,
-// `noCharactersClass` with `noCharactersMessage` (null: the VM's own error
-// is left alone).
-bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersClass = nullptr,
-                 const char* noCharactersMessage = nullptr);
+// IllegalArgumentException with `noCharactersMessage` (null: the VM's own
+// error is left alone).
+bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr);
 
 }  // namespace vantrell

@@ -9,21 +9,21 @@ int initState = NotTried;
 JavaBindings javaBindings;
 
 int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
-                       jclass* classSlot, jmethodID* methodSlot) {
+                       PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot) {
     // The VM raises its own OutOfMemoryError when it cannot.
     if (env->EnsureLocalCapacity(1) < 0) return 0;
 
     LocalRef<jclass> cls(env, env->FindClass(className));
     if (!cls) {
-        if (!env->ExceptionCheck()) throwJava(env, "java/lang/IllegalStateException", "Cannot find class");
+        if (!env->ExceptionCheck()) throwIllegalState(env, "Cannot find class");
         return 0;
     }
     jmethodID method = env->GetMethodID(cls.get(), memberName, signature);
     if (!method) {
-        throwJava(env, "java/lang/IllegalStateException", "Cannot find method");
+        throwIllegalState(env, "Cannot find method");
         return 0;
     }
-    jclass global = static_cast<jclass>(env->NewGlobalRef(cls.get()));
+    const PermanentGlobalRef<jclass> global = PermanentGlobalRef<jclass>::make(env, cls.get());
     if (!global) return 0;
     cls.reset();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "errors.h"
+#include "scoped_jni.h"
 
 #include <jni.h>
 
@@ -11,7 +12,7 @@ namespace vantrell {
 enum InitState : int { NotTried = 0, Ready = 1, Failed = -1 };
 
 struct ClassAndMethod {
-    jclass cls = nullptr;  // global reference, never deleted
+    PermanentGlobalRef<jclass> cls;
     jmethodID method = nullptr;
 };
 
@@ -30,7 +31,7 @@ extern JavaBindings javaBindings;
 // Resolves one pair: a global reference to the class and the method id.
 // Both slots are written together, and only on success.
 int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
-                       jclass* classSlot, jmethodID* methodSlot);
+                       PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
 
 // Binds all six pairs in order, stopping at the first failure; runs once.
 void initialise(JNIEnv* env);
@@ -39,7 +40,7 @@ void initialise(JNIEnv* env);
 // "Not initialized" (unless an exception is pending) and the caller returns.
 inline bool requireReady(JNIEnv* env) {
     if (initState == Ready) return true;
-    throwJava(env, "java/lang/IllegalStateException", "Not initialized");
+    throwIllegalState(env, "Not initialized");
     return false;
 }
 

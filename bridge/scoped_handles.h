@@ -7,7 +7,9 @@
 namespace vantrell {
 
 // A handle that is closed by Traits::close and has Traits::invalid() as
-// its empty value (null counts as empty too).
+// its empty value (null counts as empty too). Closing keeps the thread's
+// last error as it was, so a failure can be reported after the handle is
+// gone.
 template <class Traits>
 class UniqueHandleOf {
 public:
@@ -23,10 +25,14 @@ public:
         return *this;
     }
     void reset(H h = Traits::invalid()) {
-        if (valid()) Traits::close(h_);
+        if (valid()) {
+            const DWORD lastError = GetLastError();
+            Traits::close(h_);
+            SetLastError(lastError);
+        }
         h_ = h;
     }
-    H release() {
+    [[nodiscard]] H release() {
         H h = h_;
         h_ = Traits::invalid();
         return h;
@@ -55,27 +61,26 @@ using UniqueHandle = UniqueHandleOf<KernelHandleTraits>;
 // A FindFirstFileW handle (FindClose).
 using UniqueFindHandle = UniqueHandleOf<FindHandleTraits>;
 
-// A COM interface reference (Release).
+// A COM interface reference owned alone: released when the owner goes,
+// handed on by moving, never shared by copying (a second owner takes a
+// reference of its own with AddRef).
 template <class T>
-class ComPtr {
+class UniqueComRef {
 public:
-    ComPtr() = default;
-    explicit ComPtr(T* p) : p_(p) {}
-    ~ComPtr() { reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ComPtr(ComPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    ComPtr& operator=(ComPtr&& o) noexcept {
-        if (this != &o) {
-            reset();
-            p_ = o.p_;
-            o.p_ = nullptr;
-        }
+    UniqueComRef() = default;
+    explicit UniqueComRef(T* p) : p_(p) {}
+    ~UniqueComRef() { reset(); }
+    UniqueComRef(const UniqueComRef&) = delete;
+    UniqueComRef& operator=(const UniqueComRef&) = delete;
+    UniqueComRef(UniqueComRef&& o) noexcept : p_(o.release()) {}
+    UniqueComRef& operator=(UniqueComRef&& o) noexcept {
+        if (this != &o) reset(o.release());
         return *this;
     }
-    void reset() {
+    // Releases the reference held, then holds `p`.
+    void reset(T* p = nullptr) {
         if (p_) p_->Release();
-        p_ = nullptr;
+        p_ = p;
     }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
@@ -84,7 +89,7 @@ public:
         return &p_;
     }
     void** putVoid() { return reinterpret_cast<void**>(put()); }
-    T* release() {
+    [[nodiscard]] T* release() {
         T* p = p_;
         p_ = nullptr;
         return p;

@@ -1,5 +1,6 @@
 // Scope objects for what a native borrows from the VM: local references,
-// string characters, long[] elements. Each releases on every path.
+// string characters, long[] elements, each released on every path; and the
+// global references that are never released.
 #pragma once
 
 #include <jni.h>
@@ -8,22 +9,34 @@
 
 namespace vantrell {
 
+// A local reference owned alone: deleted when the owner goes, handed on by
+// moving. A moved-from LocalRef is empty.
 template <class T = jobject>
 class LocalRef {
 public:
-    LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
-    ~LocalRef() {
-        if (ref_) env_->DeleteLocalRef(ref_);
-    }
+    explicit LocalRef(JNIEnv* env, T ref = nullptr) : env_(env), ref_(ref) {}
+    ~LocalRef() { reset(); }
     LocalRef(const LocalRef&) = delete;
     LocalRef& operator=(const LocalRef&) = delete;
+    LocalRef(LocalRef&& o) noexcept : env_(o.env_), ref_(o.release()) {}
+    LocalRef& operator=(LocalRef&& o) noexcept {
+        if (this != &o) {
+            reset(o.release());
+            env_ = o.env_;
+        }
+        return *this;
+    }
+
     T get() const { return ref_; }
     explicit operator bool() const { return ref_ != nullptr; }
-    void reset() {
+    // Deletes the reference held, then holds `ref`.
+    void reset(T ref = nullptr) {
         if (ref_) env_->DeleteLocalRef(ref_);
-        ref_ = nullptr;
+        ref_ = ref;
     }
-    T release() {
+    // Hands the reference to the caller, who then owns it (a native's
+    // result goes to the VM this way).
+    [[nodiscard]] T release() {
         T r = ref_;
         ref_ = nullptr;
         return r;
@@ -32,6 +45,26 @@ public:
 private:
     JNIEnv* env_;
     T ref_;
+};
+
+// A global reference that is never deleted: it stays valid on every thread
+// for the life of the process (the library has no tear-down). Copies share
+// the one reference; nothing is released when they go.
+template <class T>
+class PermanentGlobalRef {
+public:
+    constexpr PermanentGlobalRef() = default;
+    // Takes a global reference made by NewGlobalRef.
+    constexpr explicit PermanentGlobalRef(T global) : ref_(global) {}
+    // The global reference of `local`; empty when the VM could not make one.
+    static PermanentGlobalRef make(JNIEnv* env, T local) {
+        return PermanentGlobalRef(static_cast<T>(env->NewGlobalRef(local)));
+    }
+    T get() const { return ref_; }
+    explicit operator bool() const { return ref_ != nullptr; }
+
+private:
+    T ref_ = nullptr;
 };
 
 // The UTF-16 characters of a Java string (GetStringChars), not

@@ -24,11 +24,9 @@ jlong entrySize(const EntryAttributes& entry) {
 
 // Owner and group SIDs of a file as Java strings, best effort: a file that
 // cannot be opened for reading (a folder among them) or queried leaves both
-// null. False only when a string could not be made; the VM's exception is
-// then pending and nothing is left behind.
-bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, jstring* owner, jstring* group) {
-    *owner = nullptr;
-    *group = nullptr;
+// empty. False only when a string could not be made; the VM's exception is
+// then pending.
+bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, LocalRef<jstring>& owner, LocalRef<jstring>& group) {
     UniqueHandle file(CreateFileW(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return true;
@@ -39,13 +37,10 @@ bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, jstring* owner, jst
                         &ownerSid, &groupSid, nullptr, nullptr,
                         reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put())) != ERROR_SUCCESS)
         return true;
-    LocalRef<jstring> ownerString(env, sidToJavaString(env, ownerSid));
-    if (!ownerString && env->ExceptionCheck()) return false;
-    LocalRef<jstring> groupString(env, sidToJavaString(env, groupSid));
-    if (!groupString && env->ExceptionCheck()) return false;
-    *owner = ownerString.release();
-    *group = groupString.release();
-    return true;
+    owner = sidToJavaString(env, ownerSid);
+    if (!owner && env->ExceptionCheck()) return false;
+    group = sidToJavaString(env, groupSid);
+    return group || !env->ExceptionCheck();
 }
 
 }  // namespace
@@ -60,36 +55,36 @@ EntryAttributes EntryAttributes::from(const WIN32_FIND_DATAW& data) {
             data.nFileSizeHigh,    data.nFileSizeLow};
 }
 
-jstring sidToJavaString(JNIEnv* env, PSID sid) {
+LocalRef<jstring> sidToJavaString(JNIEnv* env, PSID sid) {
     UniqueLocalMem<wchar_t> text;
-    if (!sid || !ConvertSidToStringSidW(sid, text.put())) return nullptr;
-    return env->NewString(reinterpret_cast<const jchar*>(text.get()), static_cast<jsize>(std::wcslen(text.get())));
+    if (!sid || !ConvertSidToStringSidW(sid, text.put())) return LocalRef<jstring>(env);
+    return LocalRef<jstring>(env, env->NewString(reinterpret_cast<const jchar*>(text.get()),
+                                                 static_cast<jsize>(std::wcslen(text.get()))));
 }
 
-jobject makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
-                     jint infoFlags) {
+LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
+                               jint infoFlags) {
     const bool extended = (infoFlags & INFO_EXTENDED) != 0;
     const jlong size = entrySize(entry);
     const jlong modified = fileTimeToJavaTime(entry.lastWriteTime);
     if (extended && !fullPath) {
-        throwJava(env, "java/lang/IllegalArgumentException", "Full path not specified on extended attributes");
-        return nullptr;
+        throwIllegalArgument(env, "Full path not specified on extended attributes");
+        return LocalRef<jobject>(env);
     }
     const jint mode = fileModeFromAttributes(entry.attributes);
-    if (!extended) return env->NewObject(javaBindings.fileInfo.cls, javaBindings.fileInfo.method, name, mode, size,
-                                         modified);
+    if (!extended)
+        return LocalRef<jobject>(env, env->NewObject(javaBindings.fileInfo.cls.get(), javaBindings.fileInfo.method,
+                                                     name, mode, size, modified));
 
     const jlong accessed = (infoFlags & INFO_ACCESS_TIME) ? fileTimeToJavaTime(entry.lastAccessTime) : 0;
     const jlong created = (infoFlags & INFO_CREATION_TIME) ? fileTimeToJavaTime(entry.creationTime) : 0;
-    jstring ownerString = nullptr;
-    jstring groupString = nullptr;
-    const bool stringsMade =
-        !(infoFlags & (INFO_OWNER | INFO_GROUP)) || readOwnerAndGroup(env, fullPath, &ownerString, &groupString);
-    LocalRef<jstring> owner(env, ownerString);
-    LocalRef<jstring> group(env, groupString);
-    if (!stringsMade) return nullptr;
-    return env->NewObject(javaBindings.fileInfoEx.cls, javaBindings.fileInfoEx.method, name, mode, size, modified,
-                          accessed, created, owner.get(), group.get());
+    LocalRef<jstring> owner(env);
+    LocalRef<jstring> group(env);
+    if ((infoFlags & (INFO_OWNER | INFO_GROUP)) && !readOwnerAndGroup(env, fullPath, owner, group))
+        return LocalRef<jobject>(env);
+    return LocalRef<jobject>(env, env->NewObject(javaBindings.fileInfoEx.cls.get(), javaBindings.fileInfoEx.method,
+                                                 name, mode, size, modified, accessed, created, owner.get(),
+                                                 group.get()));
 }
 
 }  // namespace vantrell

@@ -2,6 +2,8 @@
 // attribute data it is built from.
 #pragma once
 
+#include "bridge/scoped_jni.h"
+
 #include <jni.h>
 #include <windows.h>
 
@@ -20,15 +22,15 @@ struct EntryAttributes {
     static EntryAttributes from(const WIN32_FIND_DATAW& data);
 };
 
-// A new local reference to the entry's record, or null with an exception
-// pending. `fullPath` (zero-terminated, may be null) is read only for owner
-// and group; an extended request without it is refused.
-jobject makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
-                     jint infoFlags);
+// The entry's record, or empty with an exception pending. `fullPath`
+// (zero-terminated, may be null) is read only for owner and group; an
+// extended request without it is refused.
+LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
+                               jint infoFlags);
 
-// A new Java string of the SID's standard string form; null when the
-// system cannot convert it (nothing raised) or when the string cannot be
-// made (the VM's exception pending).
-jstring sidToJavaString(JNIEnv* env, PSID sid);
+// A Java string of the SID's standard string form; empty when the system
+// cannot convert it (nothing raised) or when the string cannot be made (the
+// VM's exception pending).
+LocalRef<jstring> sidToJavaString(JNIEnv* env, PSID sid);
 
 }  // namespace vantrell

@@ -12,13 +12,13 @@ namespace {
 
 jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     JavaPath fullPath(env, path);
-    if (!requirePath(env, fullPath, "java/lang/IllegalArgumentException", "Invalid input path")) return nullptr;
+    if (!requirePath(env, fullPath, "Invalid input path")) return nullptr;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) {
-        throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+        throwLastError(env, nullptr);
         return nullptr;
     }
-    return makeFileInfo(env, fullPath.c_str(), name, EntryAttributes::from(data), infoFlags);
+    return makeFileInfo(env, fullPath.c_str(), name, EntryAttributes::from(data), infoFlags).release();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace vantrell {
 
@@ -21,7 +22,7 @@ namespace {
 // one element reference alive at a time.
 bool copyArrayElements(JNIEnv* env, jobjectArray destination, jobjectArray source, jsize n) {
     if (env->EnsureLocalCapacity(1) < 0) {
-        throwJava(env, "java/lang/OutOfMemoryError", "To allocate array for copy");
+        throwOutOfMemory(env, "To allocate array for copy");
         return false;
     }
     for (jsize i = 0; i < n; ++i) {
@@ -56,39 +57,32 @@ bool buildFullPath(const JavaPath& pattern, const wchar_t* name, wchar_t (&out)[
 // The Java array the records are collected in; doubles when full.
 class WorkingArray {
 public:
-    WorkingArray(JNIEnv* env, jobjectArray array) : env_(env), array_(array) {}
-    ~WorkingArray() { reset(nullptr); }
-    WorkingArray(const WorkingArray&) = delete;
-    WorkingArray& operator=(const WorkingArray&) = delete;
+    explicit WorkingArray(LocalRef<jobjectArray> array) : array_(std::move(array)) {}
 
-    jobjectArray get() const { return array_; }
+    jobjectArray get() const { return array_.get(); }
     jsize count() const { return count_; }
 
     // Stores a record, growing first when full; false with an exception
     // pending when the array could not grow.
-    bool append(jobject record) {
-        if (count_ == capacity_ && !grow()) return false;
-        env_->SetObjectArrayElement(array_, count_, record);
+    bool append(JNIEnv* env, jobject record) {
+        if (count_ == capacity_ && !grow(env)) return false;
+        env->SetObjectArrayElement(array_.get(), count_, record);
         ++count_;
         return true;
     }
 
 private:
-    bool grow() {
+    bool grow(JNIEnv* env) {
         const jsize capacity = capacity_ > INT_MAX / 2 ? INT_MAX : capacity_ * 2;
-        jobjectArray larger = env_->NewObjectArray(capacity, javaBindings.fileInfo.cls, nullptr);
-        if (larger) copyArrayElements(env_, larger, array_, count_);
-        reset(larger);
+        LocalRef<jobjectArray> larger(env, env->NewObjectArray(capacity, javaBindings.fileInfo.cls.get(), nullptr));
+        const bool made = static_cast<bool>(larger);
+        if (made) copyArrayElements(env, larger.get(), array_.get(), count_);
+        array_ = std::move(larger);
         capacity_ = capacity;
-        return larger && !env_->ExceptionCheck();
-    }
-    void reset(jobjectArray array) {
-        if (array_) env_->DeleteLocalRef(array_);
-        array_ = array;
+        return made && !env->ExceptionCheck();
     }
 
-    JNIEnv* env_;
-    jobjectArray array_;
+    LocalRef<jobjectArray> array_;
     jsize capacity_ = kInitialCapacity;
     jsize count_ = 0;
 };
@@ -117,9 +111,9 @@ Outcome listEntry(Listing& listing, const WIN32_FIND_DATAW& found) {
     const wchar_t* fullPath = nullptr;
     if ((listing.infoFlags & INFO_EXTENDED) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
         fullPath = listing.fullPath;
-    LocalRef<jobject> record(env,
-                             makeFileInfo(env, fullPath, name.get(), EntryAttributes::from(found), listing.infoFlags));
-    if (!record || !listing.records.append(record.get())) return Outcome::Failed;
+    const LocalRef<jobject> record =
+        makeFileInfo(env, fullPath, name.get(), EntryAttributes::from(found), listing.infoFlags);
+    if (!record || !listing.records.append(env, record.get())) return Outcome::Failed;
     bool cancelled = false;
     if (listing.monitor && listing.batchCounter >= listing.batchSize) {
         if (env->ExceptionCheck()) return Outcome::Failed;
@@ -143,7 +137,7 @@ bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
         const DWORD error = GetLastError();
         if (error == ERROR_NO_MORE_FILES) return true;
         if (error == 0)
-            throwJava(listing.env, "java/io/IOException", "Find next file failed with unknown reason");
+            throwIOException(listing.env, "Find next file failed with unknown reason");
         else
             throwSystemError(listing.env, static_cast<std::int32_t>(error), nullptr);
         return false;
@@ -152,22 +146,23 @@ bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
 
 jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
     JavaPath pattern(env, patternArg);
-    if (!requirePath(env, pattern, "java/lang/IllegalArgumentException", "Invalid input path")) return nullptr;
+    if (!requirePath(env, pattern, "Invalid input path")) return nullptr;
     WIN32_FIND_DATAW found;
     UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &found));
     if (!find) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls, nullptr);
+        if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls.get(), nullptr);
         throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
         return nullptr;
     }
-    WorkingArray records(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls, nullptr));
+    WorkingArray records(LocalRef<jobjectArray>(
+        env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
     if (!records.get()) return nullptr;
 
     Listing listing{env, pattern, infoFlags, monitor, batchSize, records};
     if (!listEntries(listing, find.get(), found)) return nullptr;
 
-    LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls, nullptr));
+    LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls.get(), nullptr));
     if (!result || !copyArrayElements(env, result.get(), records.get(), records.count()) || env->ExceptionCheck())
         return nullptr;
     return result.release();

@@ -15,8 +15,6 @@ namespace vantrell {
 
 namespace {
 
-void raiseLastError(JNIEnv* env) { throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr); }
-
 UniqueGlobalMem<wchar_t> allocateNameBuffer(DWORD units) {
     return UniqueGlobalMem<wchar_t>(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, SIZE_T(units) * sizeof(wchar_t))));
 }
@@ -27,9 +25,9 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     UniqueLocalMem<BYTE> sid;
     {
         JavaPath sidText(env, sidArg);
-        if (!requirePath(env, sidText, "java/lang/IllegalArgumentException", "Invalid input path")) return nullptr;
+        if (!requirePath(env, sidText, "Invalid input path")) return nullptr;
         if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put()))) {
-            raiseLastError(env);
+            throwLastError(env, nullptr);
             return nullptr;
         }
     }
@@ -38,25 +36,25 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     SID_NAME_USE use;
     LookupAccountSidW(nullptr, sid.get(), nullptr, &nameUnits, nullptr, &domainUnits, &use);
     if (nameUnits == 0 || domainUnits == 0) {
-        raiseLastError(env);
+        throwLastError(env, nullptr);
         return nullptr;
     }
     UniqueGlobalMem<wchar_t> name = allocateNameBuffer(nameUnits);
     UniqueGlobalMem<wchar_t> domain = name ? allocateNameBuffer(domainUnits) : UniqueGlobalMem<wchar_t>();
     if (!name || !domain) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate memory for principal");
+        throwOutOfMemory(env, "Cannot allocate memory for principal");
         return nullptr;
     }
     DWORD nameSize = nameUnits;
     DWORD domainSize = domainUnits;
     if (!LookupAccountSidW(nullptr, sid.get(), name.get(), &nameSize, domain.get(), &domainSize, &use)) {
-        raiseLastError(env);
+        throwLastError(env, nullptr);
         return nullptr;
     }
     LocalRef<jstring> accountName(
         env, env->NewString(reinterpret_cast<const jchar*>(name.get()), static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;
-    return env->NewObject(javaBindings.principal.cls, javaBindings.principal.method, sidArg, accountName.get());
+    return env->NewObject(javaBindings.principal.cls.get(), javaBindings.principal.method, sidArg, accountName.get());
 }
 
 }  // namespace

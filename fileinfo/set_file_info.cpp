@@ -11,8 +11,6 @@ namespace vantrell {
 
 namespace {
 
-void raiseLastError(JNIEnv* env) { throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr); }
-
 // A time whose bit is clear goes to the system as a null pointer: left alone.
 const FILETIME* timeIfAsked(jint changeFlags, jint bit, jlong javaTime, FILETIME& slot) {
     if (!(changeFlags & bit)) return nullptr;
@@ -24,29 +22,29 @@ void setTimes(JNIEnv* env, const wchar_t* path, jint changeFlags, jlong modified
     UniqueHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        raiseLastError(env);
+        throwLastError(env, nullptr);
         return;
     }
     FILETIME creation, lastAccess, lastWrite;
     if (!SetFileTime(file.get(), timeIfAsked(changeFlags, CHANGE_CREATION_TIME, created, creation),
                      timeIfAsked(changeFlags, CHANGE_ACCESS_TIME, accessed, lastAccess),
                      timeIfAsked(changeFlags, CHANGE_MODIFIED_TIME, modified, lastWrite)))
-        raiseLastError(env);
+        throwLastError(env, nullptr);
 }
 
 void setAttributes(JNIEnv* env, const wchar_t* path, jint changeFlags, jint fileMode) {
     const DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        raiseLastError(env);
+        throwLastError(env, nullptr);
         return;
     }
-    if (!SetFileAttributesW(path, applyFileMode(attributes, changeFlags, fileMode))) raiseLastError(env);
+    if (!SetFileAttributesW(path, applyFileMode(attributes, changeFlags, fileMode))) throwLastError(env, nullptr);
 }
 
 void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified, jlong accessed, jlong created,
                  jint fileMode) {
     JavaPath path(env, pathArg);
-    if (!requirePath(env, path, "java/lang/IllegalArgumentException", "Invalid input path")) return;
+    if (!requirePath(env, path, "Invalid input path")) return;
     if (changeFlags & CHANGE_TIMES) setTimes(env, path.c_str(), changeFlags, modified, accessed, created);
     // Nothing is rolled back: times already set stay set whatever follows.
     if ((changeFlags & (CHANGE_PERMISSIONS | CHANGE_ATTRIBUTES)) && !env->ExceptionCheck())

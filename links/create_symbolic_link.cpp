@@ -42,15 +42,15 @@ CreateSymbolicLinkProc lookUpCreateSymbolicLink() {
 void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
     const CreateSymbolicLinkProc create = lookUpCreateSymbolicLink();
     if (!create) {
-        throwJava(env, "java/lang/UnsupportedOperationException", "CreateSymbolicLink not supported");
+        throwUnsupportedOperation(env, "CreateSymbolicLink not supported");
         return;
     }
     if (!linkString) {
-        throwJava(env, "java/lang/NullPointerException", "path to link");
+        throwNullPointer(env, "path to link");
         return;
     }
     if (!targetString) {
-        throwJava(env, "java/lang/NullPointerException", "path to target");
+        throwNullPointer(env, "path to target");
         return;
     }
     JavaPath link(env, linkString);
@@ -60,7 +60,7 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
 
     const DWORD flags = directory ? kSymbolicLinkFlagDirectory : 0;
     if (create(link.c_str(), target.c_str(), flags) == 0)
-        throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+        throwLastError(env, nullptr);
 }
 
 }  // namespace

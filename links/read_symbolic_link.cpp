@@ -29,7 +29,7 @@ const char* messageFor(ReparseDataStatus status) {
 
 jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
     if (!pathString) {
-        throwJava(env, "java/lang/NullPointerException", "path");
+        throwNullPointer(env, "path");
         return nullptr;
     }
     JavaPath path(env, pathString);
@@ -38,28 +38,27 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
     UniqueHandle link(CreateFileW(path.c_str(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING,
                                   kOpenLinkItselfFlags, nullptr));
     if (!link) {
-        throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+        throwLastError(env, nullptr);
         return nullptr;
     }
     HeapArray<unsigned char> buffer = allocateArray<unsigned char>(kReparseBufferBytes);
     if (!buffer) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate reparse data buffer");
+        throwOutOfMemory(env, "Cannot allocate reparse data buffer");
         return nullptr;
     }
     DWORD returned = 0;
     const BOOL read = DeviceIoControl(link.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.get(),
                                       static_cast<DWORD>(kReparseBufferBytes), &returned, nullptr);
-    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
     link.reset();
     if (!read) {
-        throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
+        throwLastError(env, nullptr);
         return nullptr;
     }
     // The system never reports more than the buffer holds; a count beyond it is not believed.
     const std::size_t bytes = returned < kReparseBufferBytes ? returned : kReparseBufferBytes;
     const SymbolicLinkName name = parseSymbolicLinkReparseData(buffer.get(), bytes);
     if (name.status != ReparseDataStatus::SymbolicLink) {
-        throwJava(env, "java/io/IOException", messageFor(name.status));
+        throwIOException(env, messageFor(name.status));
         return nullptr;
     }
     return env->NewString(reinterpret_cast<const jchar*>(buffer.get() + name.byteOffset),

@@ -13,7 +13,7 @@ namespace {
 // held for a few pointer steps only and never fails, so it is a spin lock
 // that yields the processor while another thread holds it.
 std::atomic_flag liveLock = ATOMIC_FLAG_INIT;
-ShellMenu* liveHead = nullptr;  // linked through ShellMenu::nextLive
+ShellMenu* liveHead = nullptr;  // linked through ShellMenu::nextLive_
 
 class LiveListLock {
 public:
@@ -29,17 +29,17 @@ public:
 
 void addLiveMenu(ShellMenu* menu) {
     LiveListLock lock;
-    menu->nextLive = liveHead;
+    menu->nextLive_ = liveHead;
     liveHead = menu;
 }
 
 bool takeLiveMenu(ShellMenu* menu) {
     if (!menu) return false;
     LiveListLock lock;
-    for (ShellMenu** link = &liveHead; *link; link = &(*link)->nextLive) {
+    for (ShellMenu** link = &liveHead; *link; link = &(*link)->nextLive_) {
         if (*link != menu) continue;
-        *link = menu->nextLive;
-        menu->nextLive = nullptr;
+        *link = menu->nextLive_;
+        menu->nextLive_ = nullptr;
         return true;
     }
     return false;

@@ -69,7 +69,7 @@ void removeMenuRouting(HWND window, WNDPROC previous) {
 
 bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
     POINT origin = {0, 0};
-    ClientToScreen(menu.ownerWindow, &origin);
+    ClientToScreen(menu.ownerWindow(), &origin);
 
     CMINVOKECOMMANDINFOEX info;
     ZeroMemory(&info, sizeof info);
@@ -78,12 +78,12 @@ bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
     if (GetKeyState(VK_CONTROL) < 0) info.fMask |= CMIC_MASK_CONTROL_DOWN;
     if (GetKeyState(VK_SHIFT) < 0) info.fMask |= CMIC_MASK_SHIFT_DOWN;
     const WORD verb = static_cast<WORD>(commandId - MENU_ID_FIRST);
-    info.hwnd = menu.ownerWindow;
+    info.hwnd = menu.ownerWindow();
     info.lpVerb = MAKEINTRESOURCEA(verb);
     info.lpVerbW = MAKEINTRESOURCEW(verb);
     info.nShow = SW_SHOWNORMAL;
     info.ptInvoke = origin;
-    const ComPtr<IContextMenu> held = callReference(menu.contextMenu);
+    const UniqueComRef<IContextMenu> held = callReference(menu.contextMenu());
     return SUCCEEDED(held->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info)));
 }
 
@@ -94,20 +94,20 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_DRAWITEM:
     case WM_MEASUREITEM: {
-        if (!isMenuItemRecord(wParam, lParam) || menu.version < 2) return false;
-        const ComPtr<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu));
+        if (!isMenuItemRecord(wParam, lParam) || menu.version() < 2) return false;
+        const UniqueComRef<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu()));
         if (FAILED(held->HandleMenuMsg(message, wParam, lParam))) return false;
         *result = TRUE;
         return true;
     }
     case WM_INITMENUPOPUP: {
-        if (menu.version < 2) return false;
-        const ComPtr<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu));
+        if (menu.version() < 2) return false;
+        const UniqueComRef<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu()));
         return SUCCEEDED(held->HandleMenuMsg(message, wParam, lParam));
     }
     case WM_MENUCHAR: {
-        if (menu.version != 3) return false;
-        const ComPtr<IContextMenu3> held = callReference(static_cast<IContextMenu3*>(menu.contextMenu));
+        if (menu.version() != 3) return false;
+        const UniqueComRef<IContextMenu3> held = callReference(static_cast<IContextMenu3*>(menu.contextMenu()));
         return SUCCEEDED(held->HandleMenuMsg2(message, wParam, lParam, result));
     }
     case WM_COMMAND:
@@ -120,11 +120,11 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CALLBACK shellMenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ShellMenu* menu = currentShellMenu;
-    if (menu && menu->prevWndProc && menu->ownerWindow == window) {
+    if (menu && menu->prevWndProc() && menu->ownerWindow() == window) {
         // Read first: the shell may run the application's code, which may
         // destroy the object, while it handles the message.
-        const WNDPROC previous = menu->prevWndProc;
-        const HWND owner = menu->ownerWindow;
+        const WNDPROC previous = menu->prevWndProc();
+        const HWND owner = menu->ownerWindow();
         LRESULT result = 0;
         if (routeMenuMessage(*menu, message, wParam, lParam, &result)) return result;
         return CallWindowProcW(previous, owner, message, wParam, lParam);

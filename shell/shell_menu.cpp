@@ -6,7 +6,6 @@
 #include "menu_routing.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -64,46 +63,21 @@ private:
 
 }  // namespace
 
-LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
-    // The shell's own list: its terminator is trusted to be there, so no
-    // bound is known or needed.
-    return reinterpret_cast<LPITEMIDLIST>(
-        copyItemIdBytes(reinterpret_cast<const std::uint8_t*>(list), SIZE_MAX));
-}
-
-ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu) : env(env), ownerWindow(window) {
-    if (menu) {
-        menuHandle = menu;
-    } else {
-        menuHandle = CreatePopupMenu();
-        ownsMenu = 1;
-    }
+ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu) : env_(env), ownerWindow_(window), menu_(menu) {
     currentShellMenu = this;
 }
 
 ShellMenu::~ShellMenu() {
     currentShellMenu = nullptr;
-    if (prevWndProc) {
-        removeMenuRouting(ownerWindow, prevWndProc);
-        prevWndProc = nullptr;
+    if (prevWndProc_) {
+        removeMenuRouting(ownerWindow_, prevWndProc_);
+        prevWndProc_ = nullptr;
     }
-    if (parentFolder) {
-        parentFolder->Release();
-        parentFolder = nullptr;
-    }
-    if (childIds) {
-        for (int i = 0; i < itemCount; ++i) std::free(childIds[i]);
-        std::free(childIds);
-        childIds = nullptr;
-    }
-    if (ownsMenu && menuHandle) {
-        DestroyMenu(menuHandle);
-        menuHandle = nullptr;
-    }
-    if (contextMenu) {
-        contextMenu->Release();
-        contextMenu = nullptr;
-    }
+    // In the fields' declared order, the context menu last.
+    parentFolder_.reset();
+    childIds_.reset();
+    menu_.reset();
+    contextMenu_.reset();
 }
 
 void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
@@ -116,76 +90,68 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
         if (FAILED(last)) continue;
 
         // Released before the full list, which the child list points into.
-        ComPtr<IShellFolder> folder;
+        UniqueComRef<IShellFolder> folder;
         PCUITEMID_CHILD child = nullptr;
         last = SHBindToParent(full.get(), IID_IShellFolder, folder.putVoid(), &child);
         if (FAILED(last)) continue;
         if (firstFolder && !firstFolder.holds(full.get())) {
-            throwJava(env, "java/lang/IllegalArgumentException", "Paths are not all in one folder");
+            throwIllegalArgument(env_, "Paths are not all in one folder");
             return;
         }
 
-        void* grown = std::realloc(childIds, (static_cast<std::size_t>(itemCount) + 1) * sizeof *childIds);
-        if (grown) childIds = static_cast<LPITEMIDLIST*>(grown);
         // A copy that cannot be made ends the attach like an array that
         // cannot grow: the menu never covers fewer items than were chosen.
-        LPITEMIDLIST copy = grown ? copyItemIdList(child) : nullptr;
-        if (copy) {
-            childIds[itemCount++] = copy;
-        } else {
-            throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate new PIDL array");
-        }
+        if (!childIds_.append(child)) throwOutOfMemory(env_, "Cannot allocate new PIDL array");
 
-        if (!parentFolder) {
-            parentFolder = folder.release();
+        if (!parentFolder_) {
+            parentFolder_ = std::move(folder);
             firstFolder.take(std::move(full));
         }
-        if (env->ExceptionCheck()) return;
+        if (env_->ExceptionCheck()) return;
     }
-    if (itemCount < 1) throwSystemError(env, last, "No valid paths found:");
+    if (childIds_.count() < 1) throwSystemError(env_, last, "No valid paths found:");
 }
 
-int ShellMenu::createContextMenu(IContextMenu** out) {
-    IContextMenu* menu = nullptr;
-    HRESULT hr = parentFolder->GetUIObjectOf(nullptr, static_cast<UINT>(itemCount),
-                                             const_cast<PCUITEMID_CHILD_ARRAY>(childIds), IID_IContextMenu,
-                                             nullptr, reinterpret_cast<void**>(&menu));
+int ShellMenu::createContextMenu(UniqueComRef<IContextMenu>& out) {
+    UniqueComRef<IContextMenu> menu;
+    HRESULT hr = parentFolder_->GetUIObjectOf(nullptr, static_cast<UINT>(childIds_.count()), childIds_.items(),
+                                              IID_IContextMenu, nullptr, menu.putVoid());
     if (FAILED(hr)) {
-        throwSystemError(env, hr, "Create context menu failed:");
+        throwSystemError(env_, hr, "Create context menu failed:");
         return 0;
     }
-    IContextMenu3* menu3 = nullptr;
-    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, reinterpret_cast<void**>(&menu3)))) {
-        menu->Release();
-        *out = menu3;
+    UniqueComRef<IContextMenu3> menu3;
+    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, menu3.putVoid()))) {
+        menu.reset();
+        out.reset(menu3.release());
         return 3;
     }
-    IContextMenu2* menu2 = nullptr;
-    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu2, reinterpret_cast<void**>(&menu2)))) {
-        menu->Release();
-        *out = menu2;
+    UniqueComRef<IContextMenu2> menu2;
+    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu2, menu2.putVoid()))) {
+        menu.reset();
+        out.reset(menu2.release());
         return 2;
     }
-    *out = menu;
+    out = std::move(menu);
     return 1;
 }
 
 void ShellMenu::fillMenu(bool subclass) {
-    IContextMenu* menu = nullptr;
-    const int level = createContextMenu(&menu);
-    if (env->ExceptionCheck()) return;
-    contextMenu = menu;
-    version = level;
+    UniqueComRef<IContextMenu> menu;
+    const int level = createContextMenu(menu);
+    if (env_->ExceptionCheck()) return;
+    contextMenu_ = std::move(menu);
+    version_ = level;
 
-    const int existing = GetMenuItemCount(menuHandle);
-    const ComPtr<IContextMenu> held = callReference(contextMenu);
+    const int existing = GetMenuItemCount(menu_.get());
+    const UniqueComRef<IContextMenu> held = callReference(contextMenu_.get());
     HRESULT hr =
-        held->QueryContextMenu(menuHandle, static_cast<UINT>(existing), MENU_ID_FIRST, MENU_ID_LAST, CMF_EXPLORE);
+        held->QueryContextMenu(menu_.get(), static_cast<UINT>(existing), MENU_ID_FIRST, MENU_ID_LAST, CMF_EXPLORE);
     if (FAILED(hr)) {
-        throwSystemError(env, hr, "Query context menu failed:");
+        throwSystemError(env_, hr, "Query context menu failed:");
         return;
     }
-    prevWndProc = subclass && version > 1 ? installMenuRouting(ownerWindow) : nullptr;
+    prevWndProc_ = subclass && version_ > 1 ? installMenuRouting(ownerWindow_) : nullptr;
 }
 
 }  // namespace vantrell

@@ -3,6 +3,8 @@
 // menu needs between nShellMenuAttach and nShellMenuDestroy.
 #pragma once
 
+#include "menu_resources.h"
+
 #include "bridge/scoped_handles.h"
 
 #include <jni.h>
@@ -29,23 +31,37 @@ public:
     // all lie in the first one's folder, or when memory runs out.
     void collectItemIds(const wchar_t* const* paths, int count);
     // The shell's context menu of the collected items at the highest
-    // interface level it offers (3, 2 or 1), or 0 with an exception pending.
-    int createContextMenu(IContextMenu** out);
+    // interface level it offers (3, 2 or 1), or 0 with an exception pending
+    // and `out` untouched.
+    int createContextMenu(UniqueComRef<IContextMenu>& out);
     // Adds the shell's items behind the menu's own and, when asked and the
     // menu is of level 2 or 3, routes the window's messages to it.
     void fillMenu(bool subclass);
 
-    JNIEnv* env = nullptr;  // the attach call's; used only during that call
-    HWND ownerWindow = nullptr;
-    int itemCount = 0;
-    IShellFolder* parentFolder = nullptr;
-    LPITEMIDLIST* childIds = nullptr;
-    HMENU menuHandle = nullptr;
-    int ownsMenu = 0;
-    int version = 0;
-    IContextMenu* contextMenu = nullptr;  // the interface of level `version`
-    WNDPROC prevWndProc = nullptr;
-    ShellMenu* nextLive = nullptr;  // see live_menus.h
+    HWND ownerWindow() const { return ownerWindow_; }
+    int version() const { return version_; }
+    // The shell's context menu through the interface of level version().
+    IContextMenu* contextMenu() const { return contextMenu_.get(); }
+    // The window procedure that the object replaced; null when none.
+    WNDPROC prevWndProc() const { return prevWndProc_; }
+
+private:
+    friend void addLiveMenu(ShellMenu* menu);
+    friend bool takeLiveMenu(ShellMenu* menu);
+
+    // The destructor releases the owned fields in the order they are
+    // declared here (the context menu last), the reverse of the order in
+    // which members are destroyed: each is empty by the time its own
+    // destructor runs.
+    JNIEnv* env_;  // the attach call's; used only during that call
+    HWND ownerWindow_;
+    UniqueComRef<IShellFolder> parentFolder_;  // of the first path that resolved
+    ItemIdCopies childIds_;                    // with their count
+    PopupMenu menu_;
+    int version_ = 0;
+    UniqueComRef<IContextMenu> contextMenu_;  // the interface of level `version_`
+    WNDPROC prevWndProc_ = nullptr;
+    ShellMenu* nextLive_ = nullptr;  // see live_menus.h
 };
 
 // The most recently constructed ShellMenu; null after any is destroyed.
@@ -57,13 +73,9 @@ extern ShellMenu* currentShellMenu;
 // ShellMenu there, releasing the object's own reference while the call is
 // still running.
 template <class T>
-ComPtr<T> callReference(T* contextMenu) {
+UniqueComRef<T> callReference(T* contextMenu) {
     contextMenu->AddRef();
-    return ComPtr<T>(contextMenu);
+    return UniqueComRef<T>(contextMenu);
 }
-
-// A heap copy of an item identifier list: its items up to the terminating
-// empty one, followed by a new empty item. Null when memory runs out.
-LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list);
 
 }  // namespace vantrell

@@ -10,7 +10,7 @@
 
 #include <new>
 
-using namespace vantrell;
+namespace vantrell {
 
 namespace {
 
@@ -38,12 +38,12 @@ private:
 HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
     if (window == 0) {
         HWND foreground = GetForegroundWindow();
-        if (!foreground) throwJava(env, "java/lang/IllegalStateException", "Cannot get active window");
+        if (!foreground) throwIllegalState(env, "Cannot get active window");
         return foreground;
     }
     HWND given = longToHandle<HWND>(window);
     if (!IsWindow(given)) {
-        throwJava(env, "java/lang/IllegalStateException", "Invalid control handle");
+        throwIllegalState(env, "Invalid control handle");
         return nullptr;
     }
     return given;
@@ -55,25 +55,25 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
     for (jsize i = 0; i < count; ++i) {
         LocalRef<jstring> element(env, static_cast<jstring>(env->GetObjectArrayElement(paths, i)));
         if (!element) {
-            throwJava(env, "java/lang/IllegalArgumentException", "Null element");
+            throwIllegalArgument(env, "Null element");
             return false;
         }
         {
             StringChars chars(env, element.get());
             if (!chars) {
-                throwJava(env, "java/lang/IllegalArgumentException", "Null path");
+                throwIllegalArgument(env, "Null path");
                 return false;
             }
             const std::size_t length = chars.length();
             if (length < 1) {
-                throwJava(env, "java/lang/IllegalArgumentException", "Empty path");
+                throwIllegalArgument(env, "Empty path");
             } else if (HeapArray<wchar_t> copy = allocateArray<wchar_t>(length + 1)) {
                 std::size_t n = 0;
                 for (; n < length && chars.data()[n] != L'\0'; ++n) copy[n] = chars.data()[n];
                 copy[n] = L'\0';
                 copies.add(copy.release());
             } else {
-                throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native path");
+                throwOutOfMemory(env, "Cannot allocate native path");
             }
         }
         if (env->ExceptionCheck()) return false;
@@ -83,11 +83,11 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
 
 // A new ShellMenu for the paths, or null with an exception pending (the
 // object made on the way is destroyed again).
-ShellMenu* attachShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
+ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
                            bool subclass) {
     ShellMenu* object = new (std::nothrow) ShellMenu(env, window, menu);
     if (!object) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate ShellMenu");
+        throwOutOfMemory(env, "Cannot allocate ShellMenu");
         return nullptr;
     }
     object->collectItemIds(paths, count);
@@ -100,45 +100,55 @@ ShellMenu* attachShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* 
     return object;
 }
 
-}  // namespace
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(
-    JNIEnv* env, jclass, jlong window, jlong menu, jobjectArray paths, jboolean subclass, jint) {
-    if (!requireReady(env)) return 0;
+jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
     if (!paths) {
-        throwJava(env, "java/lang/NullPointerException", "paths");
+        throwNullPointer(env, "paths");
         return 0;
     }
     HWND owner = chooseOwnerWindow(env, window);
     if (!owner) return 0;
     const jsize count = env->GetArrayLength(paths);
     if (count < 1) {
-        throwJava(env, "java/lang/IllegalArgumentException", "Empty paths array");
+        throwIllegalArgument(env, "Empty paths array");
         return 0;
     }
     PathCopies copies(count);
     if (!copies) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native paths array");
+        throwOutOfMemory(env, "Cannot allocate native paths array");
         return 0;
     }
     if (!copyPaths(env, paths, count, copies)) return 0;
     return handleToLong(
-        attachShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
+        makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
 }
 
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuDestroy(JNIEnv* env, jclass,
-                                                                                              jlong nativeObject) {
-    if (!requireReady(env)) return;
+void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
     if (nativeObject == 0) {
-        throwJava(env, "java/lang/NullPointerException", "nativeObject");
+        throwNullPointer(env, "nativeObject");
         return;
     }
     // Only the pointer-sized part is the object; a zero one is none.
     ShellMenu* object = longToHandle<ShellMenu*>(nativeObject);
     if (!object) return;
     if (!takeLiveMenu(object)) {
-        throwJava(env, "java/lang/IllegalArgumentException", "Unknown nativeObject");
+        throwIllegalArgument(env, "Unknown nativeObject");
         return;
     }
     delete object;
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(
+    JNIEnv* env, jclass, jlong window, jlong menu, jobjectArray paths, jboolean subclass, jint) {
+    if (!vantrell::requireReady(env)) return 0;
+    return vantrell::attachShellMenu(env, window, menu, paths, subclass);
+}
+
+VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuDestroy(JNIEnv* env, jclass,
+                                                                                              jlong nativeObject) {
+    if (!vantrell::requireReady(env)) return;
+    vantrell::destroyShellMenu(env, nativeObject);
 }

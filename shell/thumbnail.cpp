@@ -15,7 +15,7 @@ namespace vantrell {
 
 HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const wchar_t* directory) {
     // Released in reverse: extractor, file list, folder, directory list, desktop.
-    ComPtr<IShellFolder> desktop;
+    UniqueComRef<IShellFolder> desktop;
     HRESULT hr = SHGetDesktopFolder(desktop.put());
     if (FAILED(hr)) {
         throwSystemError(env, hr, "GetDesktopFolder failed:");
@@ -28,7 +28,7 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
         throwSystemError(env, hr, "Resolve of directory failed:");
         return nullptr;
     }
-    ComPtr<IShellFolder> folder;
+    UniqueComRef<IShellFolder> folder;
     hr = desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid());
     if (FAILED(hr)) {
         throwSystemError(env, hr, "BindToObject failed:");
@@ -41,7 +41,7 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
         return nullptr;
     }
     // From here on a file without a thumbnail is no failure.
-    ComPtr<IExtractImage> extractor;
+    UniqueComRef<IExtractImage> extractor;
     LPCITEMIDLIST item = fileIds.get();
     if (FAILED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IExtractImage, nullptr, extractor.putVoid())))
         return nullptr;
@@ -53,35 +53,41 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
     return bitmap;
 }
 
-}  // namespace vantrell
+namespace {
 
-using namespace vantrell;
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
-                                                                                          jstring path, jint width,
-                                                                                          jint height, jint) {
-    if (!requireReady(env)) return 0;
+jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     if (!path) {
-        throwJava(env, "java/lang/NullPointerException", "Null path");
+        throwNullPointer(env, "Null path");
         return 0;
     }
     // A zero-terminated copy: the file name is its tail.
     JavaPath full(env, path);
-    if (!requirePath(env, full, "java/lang/IllegalArgumentException", "Invalid input path")) return 0;
+    if (!requirePath(env, full, "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) {
-        throwJava(env, "java/lang/IllegalArgumentException", "Invalid path");
+        throwIllegalArgument(env, "Invalid path");
         return 0;
     }
     const std::size_t d = split.folderUnits;
     HeapArray<wchar_t> directory = allocateArray<wchar_t>(d + 1);
     if (!directory) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate native paths array");
+        throwOutOfMemory(env, "Cannot allocate native paths array");
         return 0;
     }
     std::memcpy(directory.get(), text, d * sizeof(wchar_t));
     directory[d] = L'\0';
     const SIZE size = {width, height};
     return handleToLong(extractThumbnail(text + split.nameOffset, env, size, directory.get()));
+}
+
+}  // namespace
+
+}  // namespace vantrell
+
+VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
+                                                                                          jstring path, jint width,
+                                                                                          jint height, jint) {
+    if (!vantrell::requireReady(env)) return 0;
+    return vantrell::getThumbnail(env, path, width, height);
 }

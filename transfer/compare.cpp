@@ -41,21 +41,29 @@ ChunkRead readChunk(FILE* file, unsigned char* buffer, std::size_t* count) {
 }  // namespace
 
 jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor) {
+    if (!file1) {
+        throwNullPointer(env, "file1");
+        return JNI_FALSE;
+    }
+    if (!file2) {
+        throwNullPointer(env, "file2");
+        return JNI_FALSE;
+    }
     // Declaration order gives the release order: streams (file 2's first),
     // then characters (file2's first).
     JavaPath path1(env, file1);
-    if (!requirePath(env, path1, "java/lang/IllegalArgumentException", "Invalid path 1")) return JNI_FALSE;
+    if (!requirePath(env, path1, "Invalid path 1")) return JNI_FALSE;
     JavaPath path2(env, file2);
-    if (!requirePath(env, path2, "java/lang/IllegalArgumentException", "Invalid path 2")) return JNI_FALSE;
+    if (!requirePath(env, path2, "Invalid path 2")) return JNI_FALSE;
 
     ReadStream stream1(path1.c_str());
     if (!stream1) {
-        throwJava(env, "java/io/IOException", "Cannot open file 1");
+        throwIOException(env, "Cannot open file 1");
         return JNI_FALSE;
     }
     ReadStream stream2(path2.c_str());
     if (!stream2) {
-        throwJava(env, "java/io/IOException", "Cannot open file 2");
+        throwIOException(env, "Cannot open file 2");
         return JNI_FALSE;
     }
 
@@ -63,7 +71,7 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
     // a stack too small for 128 KiB, and overflowing it ends the process.
     HeapArray<unsigned char> buffers = allocateArray<unsigned char>(2 * kChunkBytes);
     if (!buffers) {
-        throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate comparison buffers");
+        throwOutOfMemory(env, "Cannot allocate comparison buffers");
         return JNI_FALSE;
     }
     unsigned char* const buffer1 = buffers.get();
@@ -75,13 +83,13 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
         std::size_t count2 = 0;
         const ChunkRead read1 = readChunk(stream1.get(), buffer1, &count1);
         if (read1 == ChunkRead::Error) {
-            throwJava(env, "java/io/IOException", "Error reading file 1");
+            throwIOException(env, "Error reading file 1");
             return JNI_FALSE;
         }
         ended1 = read1 == ChunkRead::Last;
         const ChunkRead read2 = readChunk(stream2.get(), buffer2, &count2);
         if (read2 == ChunkRead::Error) {
-            throwJava(env, "java/io/IOException", "Error reading file 2");
+            throwIOException(env, "Error reading file 2");
             return JNI_FALSE;
         }
         ended2 = read2 == ChunkRead::Last;

@@ -7,10 +7,11 @@ namespace vantrell {
 
 // Reads both files in step, 64 KiB of each at a time, and stops at the
 // first chunk that differs; `monitor` (an IProgressMonitor, or null) is
-// asked isCanceled() once per pass. The caller has checked readiness and
-// that neither path is null. The two chunk buffers come from the heap,
-// once per call (OutOfMemoryError when they cannot be had). False when the
-// files differ, the comparison was cancelled, or an exception is pending.
+// asked isCanceled() once per pass. The caller has checked readiness; a
+// null path raises NullPointerException "file1" or "file2". The two chunk
+// buffers come from the heap, once per call (OutOfMemoryError when they
+// cannot be had). False when the files differ, the comparison was
+// cancelled, or an exception is pending.
 jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor);
 
 }  // namespace vantrell

@@ -70,13 +70,12 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
 
 jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination,
                      bool failIfExists, jobject monitor) {
-    if (!requireReady(env)) return 0;
     if (!source) {
-        throwJava(env, "java/lang/NullPointerException", "source");
+        throwNullPointer(env, "source");
         return 0;
     }
     if (!destination) {
-        throwJava(env, "java/lang/NullPointerException", "destination");
+        throwNullPointer(env, "destination");
         return 0;
     }
     // Released in reverse: the destination's characters, then the source's.

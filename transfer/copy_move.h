@@ -32,8 +32,9 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER totalFileSize, LARGE_INTEGER to
                                    DWORD streamNumber, DWORD callbackReason, HANDLE sourceFile,
                                    HANDLE destinationFile, LPVOID data);
 
-// Guard, paths, the system call and the result of both natives: the bytes
-// the operation carried (see copy_move.cpp).
+// Paths, the system call and the result of both natives, once the caller
+// has checked readiness: the bytes the operation carried (see
+// copy_move.cpp).
 jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination,
                      bool failIfExists, jobject monitor);
 

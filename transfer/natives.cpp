@@ -1,5 +1,4 @@
 // The exported natives of content operations.
-#include "bridge/errors.h"
 #include "bridge/jni_support.h"
 #include "bridge/native_export.h"
 #include "transfer/compare.h"
@@ -10,12 +9,14 @@ using vantrell::CopyOperation;
 
 VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCopyFileCallback(
     JNIEnv* env, jclass, jstring source, jstring destination, jboolean failIfExists, jobject monitor) {
+    if (!vantrell::requireReady(env)) return 0;
     return vantrell::copyOrMoveFile(env, CopyOperation::Copy, source, destination, failIfExists != JNI_FALSE,
                                     monitor);
 }
 
 VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nMoveFileCallback(
     JNIEnv* env, jclass, jstring source, jstring destination, jboolean failIfExists, jobject monitor) {
+    if (!vantrell::requireReady(env)) return 0;
     return vantrell::copyOrMoveFile(env, CopyOperation::Move, source, destination, failIfExists != JNI_FALSE,
                                     monitor);
 }
@@ -23,14 +24,6 @@ VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nMove
 VANTRELL_NATIVE jboolean JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCompareByteByByte(
     JNIEnv* env, jclass, jstring file1, jstring file2, jobject monitor) {
     if (!vantrell::requireReady(env)) return JNI_FALSE;
-    if (!file1) {
-        vantrell::throwJava(env, "java/lang/NullPointerException", "file1");
-        return JNI_FALSE;
-    }
-    if (!file2) {
-        vantrell::throwJava(env, "java/lang/NullPointerException", "file2");
-        return JNI_FALSE;
-    }
     return vantrell::compareByteByByte(env, file1, file2, monitor);
 }
 

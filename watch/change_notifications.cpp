@@ -13,16 +13,16 @@ namespace {
 
 jlong findFirstChangeNotification(JNIEnv* env, jstring pathString, jboolean watchSubtree, jint filter) {
     JavaPath path(env, pathString);
-    if (!requirePath(env, path, "java/lang/IllegalArgumentException", "Invalid input path")) return -1;
+    if (!requirePath(env, path, "Invalid input path")) return -1;
     HANDLE handle =
         FindFirstChangeNotificationW(path.c_str(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
-    if (handle == INVALID_HANDLE_VALUE) throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throwLastError(env, nullptr);
     return handleToLong(handle);
 }
 
 jboolean findNextChangeNotification(JNIEnv* env, jlong handle) {
     if (FindNextChangeNotification(longToHandle<HANDLE>(handle))) return JNI_TRUE;
-    throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+    throwLastError(env, nullptr);
     return JNI_FALSE;
 }
 

@@ -43,7 +43,7 @@ private:
 
 jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jint timeout) {
     if (!array) {
-        throwJava(env, "java/lang/NullPointerException", "handles");
+        throwNullPointer(env, "handles");
         return -1;
     }
     WaitHandles handles;
@@ -51,18 +51,18 @@ jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jin
         // The elements are given back before the wait, which may last without limit.
         LongArrayElements elements(env, array);
         if (!elements) {
-            throwJava(env, "java/lang/IllegalArgumentException", "Invalid handles array");
+            throwIllegalArgument(env, "Invalid handles array");
             return -1;
         }
         const jsize length = env->GetArrayLength(array);
         if (!handles.assign(elements.data(), static_cast<std::size_t>(length))) {
-            throwJava(env, "java/lang/OutOfMemoryError", "Cannot allocate handle array");
+            throwOutOfMemory(env, "Cannot allocate handle array");
             return -1;
         }
     }
     const DWORD result =
         WaitForMultipleObjects(handles.count(), handles.data(), waitAll ? TRUE : FALSE, static_cast<DWORD>(timeout));
-    if (result == WAIT_FAILED) throwSystemError(env, static_cast<std::int32_t>(GetLastError()), nullptr);
+    if (result == WAIT_FAILED) throwLastError(env, nullptr);
     return static_cast<jint>(result);
 }
 

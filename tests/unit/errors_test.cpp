@@ -82,6 +82,38 @@ TEST_F(Raise, FirstExceptionWins) {
     EXPECT_EQ(vm.pendingMessage(), "first");
 }
 
+TEST_F(Raise, NamedRaisersRaiseTheirClassOnlyWhenNothingIsPending) {
+    struct Case {
+        void (*raise)(JNIEnv*, const char*);
+        const char* className;
+    } cases[] = {
+        {throwNullPointer, "java/lang/NullPointerException"},
+        {throwIllegalArgument, "java/lang/IllegalArgumentException"},
+        {throwIllegalState, "java/lang/IllegalStateException"},
+        {throwOutOfMemory, "java/lang/OutOfMemoryError"},
+        {throwIOException, "java/io/IOException"},
+        {throwUnsupportedOperation, "java/lang/UnsupportedOperationException"},
+    };
+    for (const Case& c : cases) {
+        c.raise(vm.env(), "first");
+        c.raise(vm.env(), "second");
+        EXPECT_EQ(vm.pendingClassName(), c.className);
+        EXPECT_EQ(vm.pendingMessage(), "first");
+        vm.clearPendingException();
+    }
+}
+
+TEST_F(Raise, LastErrorRaiserCarriesTheThreadsLastError) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    throwLastError(vm.env(), "MoveFile failed");
+    EXPECT_EQ(vm.pendingClassName(), "java/io/IOException");
+    EXPECT_EQ(vm.pendingMessage(), expectedSystemMessage(ERROR_PATH_NOT_FOUND, "MoveFile failed"));
+    vm.clearPendingException();
+    SetLastError(ERROR_ACCESS_DENIED);
+    throwLastError(vm.env(), nullptr);
+    EXPECT_EQ(vm.pendingMessage(), expectedSystemMessage(ERROR_ACCESS_DENIED));
+}
+
 TEST_F(Raise, AMissingExceptionClassLeavesTheVmErrorPending) {
     vm.faults.missingClass = "java/io/IOException";
     throwSystemError(vm.env(), ERROR_FILE_NOT_FOUND, nullptr);

@@ -33,7 +33,7 @@ TEST_F(StartUp, ReadyAfterAllSixBindings) {
     EXPECT_EQ(vm.pendingException(), nullptr);
     for (const ClassAndMethod* p : {&javaBindings.fileInfo, &javaBindings.fileInfoEx, &javaBindings.isCanceled,
                                     &javaBindings.bytesTransferred, &javaBindings.urlEx, &javaBindings.principal}) {
-        EXPECT_NE(p->cls, nullptr);
+        EXPECT_NE(p->cls.get(), nullptr);
         EXPECT_NE(p->method, nullptr);
     }
 }
@@ -44,8 +44,8 @@ TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
     vm.clearPendingException();
     EXPECT_EQ(initState, Failed);
     EXPECT_NE(javaBindings.bytesTransferred.method, nullptr);
-    EXPECT_EQ(javaBindings.urlEx.cls, nullptr);
-    EXPECT_EQ(javaBindings.principal.cls, nullptr);
+    EXPECT_EQ(javaBindings.urlEx.cls.get(), nullptr);
+    EXPECT_EQ(javaBindings.principal.cls.get(), nullptr);
 
     vm.faults = host::Faults{};
     initialise(vm.env());
@@ -57,12 +57,12 @@ TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
 
 TEST_F(StartUp, AFailedGlobalReferenceFillsNeitherSlot) {
     vm.faults.failCall(1, {"NewGlobalRef"}, true);
-    jclass cls = reinterpret_cast<jclass>(1);
+    PermanentGlobalRef<jclass> cls(reinterpret_cast<jclass>(1));
     jmethodID method = reinterpret_cast<jmethodID>(1);
     EXPECT_EQ(bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls,
                                  &method),
               0);
-    EXPECT_EQ(cls, reinterpret_cast<jclass>(1));
+    EXPECT_EQ(cls.get(), reinterpret_cast<jclass>(1));
     EXPECT_EQ(method, reinterpret_cast<jmethodID>(1));
     EXPECT_EQ(vm.pendingException(), nullptr);
 }
