@@ -3,12 +3,13 @@
 # one table of ratios (library against the plain system loop, medians of
 # RUNS runs, default 5) with the machine it ran on, made by
 # scripts/bench_table.py from the benchmarks' JSON lines (kept in
-# build/bench-results.jsonl).
+# build/bench-results.jsonl); then the Java benchmark's (the natives against
+# the Java platform in a Windows JVM, scripts/bench-java.sh).
 #   scripts/bench.sh [RUNS]
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
-"$root/scripts/build.sh" linux win32 >/dev/null
+"$root/scripts/build.sh" linux win32 win64 >/dev/null
 cd "$root"
 bin=build/win32/bin
 run() { build/win32/wine-run "$@"; }
@@ -49,4 +50,6 @@ VANTRELL_BRIDGE_HOST="$root/build/win32/bin/vantrell_jvm_host.exe" \
 
 build/win32/wine-run --stop
 python3 scripts/bench_table.py "$results" || status=1
+echo
+"$root/scripts/bench-java.sh" "$runs" "$entries_dir" || status=1
 exit $status

@@ -1,0 +1,24 @@
+# The Java benchmark (src/bench): the natives against the Java platform's own
+# ways, in one Windows JVM. One jar with the declarations and the stand-ins
+# beside it, since a trimmed runtime image may not load classes from folders.
+# scripts/bench.sh runs it; it is no test.
+vantrell_java_source_set(bench 17 CLASSPATH ${classes_dir}/main ${classes_dir}/test-support
+    DEPENDS ${main_stamp} ${test-support_stamp})
+find_program(VANTRELL_JAR jar PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH REQUIRED)
+set(bench_jar ${CMAKE_CURRENT_BINARY_DIR}/vantrell-bench.jar)
+add_custom_command(OUTPUT ${bench_jar}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${bench_jar}
+    COMMAND ${VANTRELL_JAR} --create --file ${bench_jar} --main-class com.vantrell.bench.Bench
+            -C ${classes_dir}/main . -C ${classes_dir}/test-support . -C ${classes_dir}/bench .
+    DEPENDS ${bench_stamp} ${main_stamp} ${test-support_stamp}
+    COMMENT "jar vantrell-bench.jar"
+    VERBATIM)
+add_custom_target(vantrell_java_bench ALL DEPENDS ${bench_jar})
+# A check that it starts in the Windows JVM and prints its rows (a few seconds).
+if(EXISTS ${VANTRELL_WINDOWS_JAVA_X64_EXE})
+    add_test(NAME java.BenchSmoke.x64
+        COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/bench-smoke.sh ${VANTRELL_BUILDS_DIR}/win64/wine-run
+                ${VANTRELL_WINDOWS_JAVA_X64_EXE} ${bench_jar} ${VANTRELL_BUILDS_DIR}/win64/bin
+                ${CMAKE_CURRENT_BINARY_DIR}/bench-smoke-x64)
+    set_tests_properties(java.BenchSmoke.x64 PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+endif()
