@@ -155,8 +155,8 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
         throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
         return nullptr;
     }
-    WorkingArray records(LocalRef<jobjectArray>(
-        env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
+    WorkingArray records(
+        LocalRef<jobjectArray>(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
     if (!records.get()) return nullptr;
 
     Listing listing{env, pattern, infoFlags, monitor, batchSize, records};

@@ -10,8 +10,7 @@ namespace vantrell {
 LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
     // The shell's own list: its terminator is trusted to be there, so no
     // bound is known or needed.
-    return reinterpret_cast<LPITEMIDLIST>(
-        copyItemIdBytes(reinterpret_cast<const std::uint8_t*>(list), SIZE_MAX));
+    return reinterpret_cast<LPITEMIDLIST>(copyItemIdBytes(reinterpret_cast<const std::uint8_t*>(list), SIZE_MAX));
 }
 
 bool ItemIdCopies::append(LPCITEMIDLIST child) {

@@ -16,9 +16,7 @@ constexpr wchar_t kPreviousProcProperty[] = L"vantrell.ShellMenu.previousWndProc
 
 static_assert(sizeof(void*) != 4 || sizeof(CMINVOKECOMMANDINFOEX) == 64, "the invoke record of a 32-bit process");
 
-WNDPROC windowsOwnProcedure(HWND window) {
-    return reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProcProperty));
-}
+WNDPROC windowsOwnProcedure(HWND window) { return reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProcProperty)); }
 
 // Owner-drawn items of a menu, not of a control: both records begin with
 // the control type.
@@ -115,8 +113,7 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         if (!isMenuCommand(wParam, lParam)) return false;
         return invokeMenuCommand(menu, LOWORD(wParam));
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -88,8 +88,8 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
 }  // namespace vantrell
 
 VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
-                                                                                          jstring path, jint width,
-                                                                                          jint height, jint) {
+                                                                                           jstring path, jint width,
+                                                                                           jint height, jint) {
     if (!vantrell::requireReady(env)) return 0;
     return vantrell::getThumbnail(env, path, width, height);
 }

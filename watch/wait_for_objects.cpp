@@ -71,7 +71,9 @@ jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jin
 
 }  // namespace vantrell
 
-VANTRELL_NATIVE jint JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nWaitForMultipleObjects(
-    JNIEnv* env, jclass, jlongArray handles, jboolean waitAll, jint timeout) {
+VANTRELL_NATIVE jint JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nWaitForMultipleObjects(JNIEnv* env, jclass,
+                                                                                                    jlongArray handles,
+                                                                                                    jboolean waitAll,
+                                                                                                    jint timeout) {
     return vantrell::waitForMultipleObjects(env, handles, waitAll, timeout);
 }

@@ -70,8 +70,7 @@ TEST_P(InitStaticFailure, LeavesTheFirstFailurePending) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitStaticFailure,
     testing::Values(
-        FailureCase{"ClassMissingWithError",
-                    [](host::Faults& f) { f.missingClass = "com/vantrell/io/FileInfoEx"; },
+        FailureCase{"ClassMissingWithError", [](host::Faults& f) { f.missingClass = "com/vantrell/io/FileInfoEx"; },
                     "java/lang/NoClassDefFoundError", ""},
         FailureCase{"ClassMissingSilently",
                     [](host::Faults& f) {
