@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
 
     const double rawMedian = bench::median(raw), nativeMedian = bench::median(native);
     char what[96];
-    std::snprintf(what, sizeof what, "listing %s, %d entries", extended ? (security ? "extended 0x78" : "extended 0x18 (times)") : "plain", entries);
+    std::snprintf(what, sizeof what, "listing %s, %d entries",
+                  extended ? (security ? "extended 0x78" : "extended 0x18 (times)") : "plain", entries);
     const std::string target = entries == 100000 ? (extended ? "<= 2" : "<= 1.25") : "";
     char notes[160];
     std::snprintf(notes, sizeof notes, "%.1f JNI calls/entry, peak %u live local refs", callsPerEntry,

@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
     const double floor = bench::median(raw);
     char notes[96];
     std::snprintf(notes, sizeof notes, "%.0f JNI calls per query", callsPlain);
-    bench::print({"single query nGetFileInfo, flags 0", "us", bench::median(plain) * 1e6, floor * 1e6, "<= 1.3", notes});
+    bench::print(
+        {"single query nGetFileInfo, flags 0", "us", bench::median(plain) * 1e6, floor * 1e6, "<= 1.3", notes});
     std::snprintf(notes, sizeof notes, "%.0f JNI calls; opens the file and reads its security", callsExtended);
-    bench::print({"single query nGetFileInfo, flags 0x78", "us", bench::median(extended) * 1e6, floor * 1e6, "", notes});
+    bench::print(
+        {"single query nGetFileInfo, flags 0x78", "us", bench::median(extended) * 1e6, floor * 1e6, "", notes});
     return 0;
 }

@@ -34,8 +34,7 @@ void throwSystemError(JNIEnv* env, std::int32_t code, const char* prefix) {
     static_assert(sizeof(char16_t) == sizeof(WCHAR), "the system writes UTF-16 units");
     char16_t systemText[kTextBufferChars];
     const DWORD n = FormatMessageW(kFormatFlags, nullptr, static_cast<DWORD>(code), kUserDefaultLanguage,
-                                   reinterpret_cast<LPWSTR>(systemText), static_cast<DWORD>(kTextBufferChars),
-                                   nullptr);
+                                   reinterpret_cast<LPWSTR>(systemText), static_cast<DWORD>(kTextBufferChars), nullptr);
     char16_t message[kMessageChars + 1];
     const std::size_t length = composeSystemMessage(code, n ? systemText : nullptr, n, prefix, message);
     char utf8[kMessageChars * 3 + 1];

@@ -9,12 +9,11 @@
 
 namespace vantrell {
 
-inline jlong handleToLong(const void* handle) {
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(handle));
-}
+inline jlong handleToLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<std::intptr_t>(handle)); }
 
 template <class T = void*>
 inline T longToHandle(jlong value) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle carried in a long
     return reinterpret_cast<T>(static_cast<std::intptr_t>(value));
 }
 

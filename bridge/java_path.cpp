@@ -26,14 +26,11 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
 
 bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage) {
     switch (path.status()) {
-        case JavaPath::Status::Ok:
-            return true;
-        case JavaPath::Status::NoMemory:
-            throwOutOfMemory(env, "Cannot allocate path buffer");
-            return false;
-        case JavaPath::Status::NoCharacters:
-            if (noCharactersMessage) throwIllegalArgument(env, noCharactersMessage);
-            return false;
+    case JavaPath::Status::Ok: return true;
+    case JavaPath::Status::NoMemory: throwOutOfMemory(env, "Cannot allocate path buffer"); return false;
+    case JavaPath::Status::NoCharacters:
+        if (noCharactersMessage) throwIllegalArgument(env, noCharactersMessage);
+        return false;
     }
     return false;
 }

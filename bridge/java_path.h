@@ -17,6 +17,7 @@ public:
     JavaPath(JNIEnv* env, jstring str);
     JavaPath(const JavaPath&) = delete;
     JavaPath& operator=(const JavaPath&) = delete;
+    ~JavaPath() = default;
 
     Status status() const { return status_; }
     bool ok() const { return status_ == Status::Ok; }
@@ -29,7 +30,7 @@ private:
     static constexpr std::size_t kInline = 264;
     StringChars chars_;
     HeapArray<wchar_t> heap_;
-    wchar_t inline_[kInline];
+    wchar_t inline_[kInline] = {};
     const wchar_t* path_ = nullptr;
     Status status_ = Status::NoCharacters;
 };

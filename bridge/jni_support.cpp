@@ -44,8 +44,8 @@ void initialise(JNIEnv* env) {
     JavaBindings& b = javaBindings;
     const Binding bindings[] = {
         {"com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &b.fileInfo},
-        {"com/vantrell/io/FileInfoEx", "<init>",
-         "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V", &b.fileInfoEx},
+        {"com/vantrell/io/FileInfoEx", "<init>", "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V",
+         &b.fileInfoEx},
         {"org/eclipse/core/runtime/IProgressMonitor", "isCanceled", "()Z", &b.isCanceled},
         {"com/vantrell/interfaces/ISyncProgressMonitor", "bytesTransferred", "(J)Z", &b.bytesTransferred},
         {"com/vantrell/io/UrlEx", "<init>", "(Ljava/lang/String;J)V", &b.urlEx},

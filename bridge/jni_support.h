@@ -17,12 +17,12 @@ struct ClassAndMethod {
 };
 
 struct JavaBindings {
-    ClassAndMethod fileInfo;           // com/vantrell/io/FileInfo.<init>
-    ClassAndMethod fileInfoEx;         // com/vantrell/io/FileInfoEx.<init>
-    ClassAndMethod isCanceled;         // IProgressMonitor.isCanceled
-    ClassAndMethod bytesTransferred;   // ISyncProgressMonitor.bytesTransferred
-    ClassAndMethod urlEx;              // com/vantrell/io/UrlEx.<init>
-    ClassAndMethod principal;          // com/vantrell/io/Principal.<init>
+    ClassAndMethod fileInfo;          // com/vantrell/io/FileInfo.<init>
+    ClassAndMethod fileInfoEx;        // com/vantrell/io/FileInfoEx.<init>
+    ClassAndMethod isCanceled;        // IProgressMonitor.isCanceled
+    ClassAndMethod bytesTransferred;  // ISyncProgressMonitor.bytesTransferred
+    ClassAndMethod urlEx;             // com/vantrell/io/UrlEx.<init>
+    ClassAndMethod principal;         // com/vantrell/io/Principal.<init>
 };
 
 extern int initState;

@@ -72,7 +72,9 @@ private:
 class StringChars {
 public:
     StringChars(JNIEnv* env, jstring str)
-        : env_(env), str_(str), chars_(str ? env->GetStringChars(str, nullptr) : nullptr),
+        : env_(env),
+          str_(str),
+          chars_(str ? env->GetStringChars(str, nullptr) : nullptr),
           length_(chars_ ? static_cast<std::size_t>(env->GetStringLength(str)) : 0) {}
     ~StringChars() {
         if (chars_) env_->ReleaseStringChars(str_, chars_);

@@ -4,7 +4,6 @@
 # Windows presets.
 set(VANTRELL_ARCH linux)
 set(VANTRELL_TEST_SUFFIX ".linux")
-set(VANTRELL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 get_filename_component(VANTRELL_BUILDS_DIR ${CMAKE_BINARY_DIR} DIRECTORY)
 enable_testing()
 include(cmake/suite.cmake)

@@ -4,7 +4,7 @@
 get_filename_component(VANTRELL_BUILDS_DIR ${CMAKE_BINARY_DIR} DIRECTORY)
 if(VANTRELL_BUILDS_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")
     file(WRITE ${VANTRELL_BUILDS_DIR}/CTestTestfile.cmake.new
-        "# Written by cmake/suite.cmake: the tests of the 32- and the 64-bit build and of the Linux side.\nsubdirs(win32 win64 linux)\n")
+        "# Written by cmake/suite.cmake: the tests of the 32- and the 64-bit builds (gcc and clang) and of the Linux side.\nsubdirs(win32 win64 clang-win32 clang-win64 linux)\n")
     configure_file(${VANTRELL_BUILDS_DIR}/CTestTestfile.cmake.new ${VANTRELL_BUILDS_DIR}/CTestTestfile.cmake COPYONLY)
     file(REMOVE ${VANTRELL_BUILDS_DIR}/CTestTestfile.cmake.new)
 endif()

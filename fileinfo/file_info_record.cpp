@@ -27,14 +27,14 @@ jlong entrySize(const EntryAttributes& entry) {
 // empty. False only when a string could not be made; the VM's exception is
 // then pending.
 bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, LocalRef<jstring>& owner, LocalRef<jstring>& group) {
-    UniqueHandle file(CreateFileW(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(
+        CreateFileW(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return true;
     PSID ownerSid = nullptr;
     PSID groupSid = nullptr;
     UniqueLocalMem<BYTE> descriptor;
-    if (GetSecurityInfo(file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
-                        &ownerSid, &groupSid, nullptr, nullptr,
+    if (GetSecurityInfo(file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, &ownerSid,
+                        &groupSid, nullptr, nullptr,
                         reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put())) != ERROR_SUCCESS)
         return true;
     owner = sidToJavaString(env, ownerSid);
@@ -46,20 +46,20 @@ bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, LocalRef<jstring>& 
 }  // namespace
 
 EntryAttributes EntryAttributes::from(const WIN32_FILE_ATTRIBUTE_DATA& data) {
-    return {data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
-            data.nFileSizeHigh,    data.nFileSizeLow};
+    return {data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime,
+            data.ftLastWriteTime,  data.nFileSizeHigh,  data.nFileSizeLow};
 }
 
 EntryAttributes EntryAttributes::from(const WIN32_FIND_DATAW& data) {
-    return {data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
-            data.nFileSizeHigh,    data.nFileSizeLow};
+    return {data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime,
+            data.ftLastWriteTime,  data.nFileSizeHigh,  data.nFileSizeLow};
 }
 
 LocalRef<jstring> sidToJavaString(JNIEnv* env, PSID sid) {
     UniqueLocalMem<wchar_t> text;
     if (!sid || !ConvertSidToStringSidW(sid, text.put())) return LocalRef<jstring>(env);
-    return LocalRef<jstring>(env, env->NewString(reinterpret_cast<const jchar*>(text.get()),
-                                                 static_cast<jsize>(std::wcslen(text.get()))));
+    return LocalRef<jstring>(
+        env, env->NewString(reinterpret_cast<const jchar*>(text.get()), static_cast<jsize>(std::wcslen(text.get()))));
 }
 
 LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
@@ -82,9 +82,9 @@ LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring nam
     LocalRef<jstring> group(env);
     if ((infoFlags & (INFO_OWNER | INFO_GROUP)) && !readOwnerAndGroup(env, fullPath, owner, group))
         return LocalRef<jobject>(env);
-    return LocalRef<jobject>(env, env->NewObject(javaBindings.fileInfoEx.cls.get(), javaBindings.fileInfoEx.method,
-                                                 name, mode, size, modified, accessed, created, owner.get(),
-                                                 group.get()));
+    return LocalRef<jobject>(
+        env, env->NewObject(javaBindings.fileInfoEx.cls.get(), javaBindings.fileInfoEx.method, name, mode, size,
+                            modified, accessed, created, owner.get(), group.get()));
 }
 
 }  // namespace vantrell

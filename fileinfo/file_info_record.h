@@ -4,8 +4,8 @@
 
 #include "bridge/scoped_jni.h"
 
-#include <jni.h>
 #include <windows.h>
+#include <jni.h>
 
 namespace vantrell {
 

@@ -2,8 +2,8 @@
 // the InfoFlags of a query, the ChangeFlags of an update, and Java time.
 #pragma once
 
-#include <jni.h>
 #include <windows.h>
+#include <jni.h>
 
 #include <cstdint>
 

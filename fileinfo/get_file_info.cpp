@@ -26,8 +26,8 @@ jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
 }  // namespace vantrell
 
 VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetFileInfo(JNIEnv* env, jclass,
-                                                                                         jstring path, jstring name,
-                                                                                         jint infoFlags) {
+                                                                                          jstring path, jstring name,
+                                                                                          jint infoFlags) {
     if (!vantrell::requireReady(env)) return nullptr;
     return vantrell::getFileInfo(env, path, name, infoFlags);
 }

@@ -88,11 +88,11 @@ private:
 };
 
 struct Listing {
-    JNIEnv* env;
+    JNIEnv* env = nullptr;
     const JavaPath& pattern;
-    jint infoFlags;
-    jobject monitor;
-    jint batchSize;
+    jint infoFlags = 0;
+    jobject monitor = nullptr;
+    jint batchSize = 0;
     WorkingArray& records;
     jint batchCounter = 0;
     wchar_t fullPath[MAX_PATH] = {};
@@ -155,8 +155,8 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
         throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
         return nullptr;
     }
-    WorkingArray records(LocalRef<jobjectArray>(
-        env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
+    WorkingArray records(
+        LocalRef<jobjectArray>(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
     if (!records.get()) return nullptr;
 
     Listing listing{env, pattern, infoFlags, monitor, batchSize, records};

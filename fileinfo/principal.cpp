@@ -33,7 +33,7 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     }
     DWORD nameUnits = 0;
     DWORD domainUnits = 0;
-    SID_NAME_USE use;
+    SID_NAME_USE use = SidTypeUnknown;
     LookupAccountSidW(nullptr, sid.get(), nullptr, &nameUnits, nullptr, &domainUnits, &use);
     if (nameUnits == 0 || domainUnits == 0) {
         throwLastError(env, nullptr);
@@ -51,8 +51,8 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
         throwLastError(env, nullptr);
         return nullptr;
     }
-    LocalRef<jstring> accountName(
-        env, env->NewString(reinterpret_cast<const jchar*>(name.get()), static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
+    LocalRef<jstring> accountName(env, env->NewString(reinterpret_cast<const jchar*>(name.get()),
+                                                      static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;
     return env->NewObject(javaBindings.principal.cls.get(), javaBindings.principal.method, sidArg, accountName.get());
 }
@@ -62,14 +62,14 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
 }  // namespace vantrell
 
 // The second argument takes one slot and is never read.
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetUser(JNIEnv* env, jclass,
-                                                                                     jstring sid, jint) {
+VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetUser(JNIEnv* env, jclass, jstring sid,
+                                                                                      jint) {
     if (!vantrell::requireReady(env)) return nullptr;
     return vantrell::lookupPrincipal(env, sid);
 }
 
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetGroup(JNIEnv* env, jclass,
-                                                                                      jstring sid, jint) {
+VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetGroup(JNIEnv* env, jclass, jstring sid,
+                                                                                       jint) {
     if (!vantrell::requireReady(env)) return nullptr;
     return vantrell::lookupPrincipal(env, sid);
 }

@@ -56,9 +56,9 @@ void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified,
 }  // namespace vantrell
 
 VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nSetFileInfo(JNIEnv* env, jclass,
-                                                                                      jstring path, jint changeFlags,
-                                                                                      jlong modified, jlong accessed,
-                                                                                      jlong created, jint fileMode) {
+                                                                                       jstring path, jint changeFlags,
+                                                                                       jlong modified, jlong accessed,
+                                                                                       jlong created, jint fileMode) {
     if (!vantrell::requireReady(env)) return;
     vantrell::setFileInfo(env, path, changeFlags, modified, accessed, created, fileMode);
 }

@@ -60,11 +60,10 @@ Class* scriptedClass(Vm& vm, const char* name, const char* ifaceName, const char
     Class* cls = vm.defineClass(name);
     if (cls->interfaces.empty()) cls->interfaces.push_back(vm.findClass(ifaceName));
     std::string methodName = method, signature = sig;
-    ensureMethod(vm, cls, method, sig,
-                 [methodName, signature](Vm& v, Object* self, const std::vector<Value>& args) {
-                     if (!self->behaviour) return Value::none();
-                     return self->behaviour(v, self, *self->cls->findMethod(methodName, signature), args);
-                 });
+    ensureMethod(vm, cls, method, sig, [methodName, signature](Vm& v, Object* self, const std::vector<Value>& args) {
+        if (!self->behaviour) return Value::none();
+        return self->behaviour(v, self, *self->cls->findMethod(methodName, signature), args);
+    });
     return cls;
 }
 

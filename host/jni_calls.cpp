@@ -60,8 +60,7 @@ bool readArguments(ThreadEnv* t, Fn f, const Method& m, Args a, std::vector<Valu
                 if (!expected) expected = t->vm->classForDescriptor(d);
             }
             if (expected && !v.obj->cls->isA(expected)) {
-                report(t, f, "argument " + std::to_string(i + 1) + " of " + describe(m) + " is a " +
-                                 v.obj->cls->name);
+                report(t, f, "argument " + std::to_string(i + 1) + " of " + describe(m) + " is a " + v.obj->cls->name);
                 ok = false;
             }
         }
@@ -92,8 +91,7 @@ struct Outcome {
     Value value;
 };
 
-Outcome invoke(ThreadEnv* t, Fn f, CallKind kind, jobject obj, jclass clazz, const Method* m, Args a,
-               char expected) {
+Outcome invoke(ThreadEnv* t, Fn f, CallKind kind, jobject obj, jclass clazz, const Method* m, Args a, char expected) {
     Outcome out;
     out.f = f;
     std::vector<Value> args;
@@ -155,21 +153,37 @@ jobject resultAs<jobject>(const Outcome& o) {
     return o.t ? newLocal(o.t, o.value.obj, o.f) : nullptr;
 }
 template <>
-jboolean resultAs<jboolean>(const Outcome& o) { return o.value.v.z; }
+jboolean resultAs<jboolean>(const Outcome& o) {
+    return o.value.v.z;
+}
 template <>
-jbyte resultAs<jbyte>(const Outcome& o) { return o.value.v.b; }
+jbyte resultAs<jbyte>(const Outcome& o) {
+    return o.value.v.b;
+}
 template <>
-jchar resultAs<jchar>(const Outcome& o) { return o.value.v.c; }
+jchar resultAs<jchar>(const Outcome& o) {
+    return o.value.v.c;
+}
 template <>
-jshort resultAs<jshort>(const Outcome& o) { return o.value.v.s; }
+jshort resultAs<jshort>(const Outcome& o) {
+    return o.value.v.s;
+}
 template <>
-jint resultAs<jint>(const Outcome& o) { return o.value.v.i; }
+jint resultAs<jint>(const Outcome& o) {
+    return o.value.v.i;
+}
 template <>
-jlong resultAs<jlong>(const Outcome& o) { return o.value.v.j; }
+jlong resultAs<jlong>(const Outcome& o) {
+    return o.value.v.j;
+}
 template <>
-jfloat resultAs<jfloat>(const Outcome& o) { return o.value.v.f; }
+jfloat resultAs<jfloat>(const Outcome& o) {
+    return o.value.v.f;
+}
 template <>
-jdouble resultAs<jdouble>(const Outcome& o) { return o.value.v.d; }
+jdouble resultAs<jdouble>(const Outcome& o) {
+    return o.value.v.d;
+}
 
 Outcome run(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethodID id, Args a, char expected) {
     ThreadEnv* t = enter(env, f);
@@ -179,8 +193,7 @@ Outcome run(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethod
     return invoke(t, f, kind, obj, clazz, m, a, expected);
 }
 
-Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethodID id, va_list ap,
-             char expected) {
+Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethodID id, va_list ap, char expected) {
     va_list copy;
     va_copy(copy, ap);
     Args a;
@@ -192,54 +205,54 @@ Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmetho
 
 // For each result type: the variadic, va_list and jvalue forms of the
 // virtual, nonvirtual and static calls.
-#define HOST_CALL_FUNCTIONS(Type, R, letter)                                                                 \
-    R JNICALL Call##Type##Method(JNIEnv* env, jobject obj, jmethodID id, ...) {                            \
-        va_list ap;                                                                                         \
-        va_start(ap, id);                                                                                   \
-        Outcome o = runV(env, Fn::Call##Type##Method, CallKind::Virtual, obj, nullptr, id, ap, letter);     \
-        va_end(ap);                                                                                         \
-        return resultAs<R>(o);                                                                              \
-    }                                                                                                       \
-    R JNICALL Call##Type##MethodV(JNIEnv* env, jobject obj, jmethodID id, va_list ap) {                    \
+#define HOST_CALL_FUNCTIONS(Type, R, letter) \
+    R JNICALL_VARIADIC Call##Type##Method(JNIEnv* env, jobject obj, jmethodID id, ...) { \
+        va_list ap; \
+        va_start(ap, id); \
+        Outcome o = runV(env, Fn::Call##Type##Method, CallKind::Virtual, obj, nullptr, id, ap, letter); \
+        va_end(ap); \
+        return resultAs<R>(o); \
+    } \
+    R JNICALL Call##Type##MethodV(JNIEnv* env, jobject obj, jmethodID id, va_list ap) { \
         return resultAs<R>(runV(env, Fn::Call##Type##MethodV, CallKind::Virtual, obj, nullptr, id, ap, letter)); \
-    }                                                                                                       \
-    R JNICALL Call##Type##MethodA(JNIEnv* env, jobject obj, jmethodID id, const jvalue* args) {            \
-        Args a;                                                                                             \
-        a.array = args;                                                                                     \
+    } \
+    R JNICALL Call##Type##MethodA(JNIEnv* env, jobject obj, jmethodID id, const jvalue* args) { \
+        Args a; \
+        a.array = args; \
         return resultAs<R>(run(env, Fn::Call##Type##MethodA, CallKind::Virtual, obj, nullptr, id, a, letter)); \
-    }                                                                                                       \
-    R JNICALL CallNonvirtual##Type##Method(JNIEnv* env, jobject obj, jclass clazz, jmethodID id, ...) {    \
-        va_list ap;                                                                                         \
-        va_start(ap, id);                                                                                   \
+    } \
+    R JNICALL_VARIADIC CallNonvirtual##Type##Method(JNIEnv* env, jobject obj, jclass clazz, jmethodID id, ...) { \
+        va_list ap; \
+        va_start(ap, id); \
         Outcome o = runV(env, Fn::CallNonvirtual##Type##Method, CallKind::Nonvirtual, obj, clazz, id, ap, letter); \
-        va_end(ap);                                                                                         \
-        return resultAs<R>(o);                                                                              \
-    }                                                                                                       \
+        va_end(ap); \
+        return resultAs<R>(o); \
+    } \
     R JNICALL CallNonvirtual##Type##MethodV(JNIEnv* env, jobject obj, jclass clazz, jmethodID id, va_list ap) { \
-        return resultAs<R>(                                                                                 \
+        return resultAs<R>( \
             runV(env, Fn::CallNonvirtual##Type##MethodV, CallKind::Nonvirtual, obj, clazz, id, ap, letter)); \
-    }                                                                                                       \
-    R JNICALL CallNonvirtual##Type##MethodA(JNIEnv* env, jobject obj, jclass clazz, jmethodID id,          \
-                                            const jvalue* args) {                                           \
-        Args a;                                                                                             \
-        a.array = args;                                                                                     \
-        return resultAs<R>(                                                                                 \
-            run(env, Fn::CallNonvirtual##Type##MethodA, CallKind::Nonvirtual, obj, clazz, id, a, letter));  \
-    }                                                                                                       \
-    R JNICALL CallStatic##Type##Method(JNIEnv* env, jclass clazz, jmethodID id, ...) {                     \
-        va_list ap;                                                                                         \
-        va_start(ap, id);                                                                                   \
+    } \
+    R JNICALL CallNonvirtual##Type##MethodA(JNIEnv* env, jobject obj, jclass clazz, jmethodID id, \
+                                            const jvalue* args) { \
+        Args a; \
+        a.array = args; \
+        return resultAs<R>( \
+            run(env, Fn::CallNonvirtual##Type##MethodA, CallKind::Nonvirtual, obj, clazz, id, a, letter)); \
+    } \
+    R JNICALL_VARIADIC CallStatic##Type##Method(JNIEnv* env, jclass clazz, jmethodID id, ...) { \
+        va_list ap; \
+        va_start(ap, id); \
         Outcome o = runV(env, Fn::CallStatic##Type##Method, CallKind::Static, nullptr, clazz, id, ap, letter); \
-        va_end(ap);                                                                                         \
-        return resultAs<R>(o);                                                                              \
-    }                                                                                                       \
-    R JNICALL CallStatic##Type##MethodV(JNIEnv* env, jclass clazz, jmethodID id, va_list ap) {             \
-        return resultAs<R>(                                                                                 \
-            runV(env, Fn::CallStatic##Type##MethodV, CallKind::Static, nullptr, clazz, id, ap, letter));    \
-    }                                                                                                       \
-    R JNICALL CallStatic##Type##MethodA(JNIEnv* env, jclass clazz, jmethodID id, const jvalue* args) {     \
-        Args a;                                                                                             \
-        a.array = args;                                                                                     \
+        va_end(ap); \
+        return resultAs<R>(o); \
+    } \
+    R JNICALL CallStatic##Type##MethodV(JNIEnv* env, jclass clazz, jmethodID id, va_list ap) { \
+        return resultAs<R>( \
+            runV(env, Fn::CallStatic##Type##MethodV, CallKind::Static, nullptr, clazz, id, ap, letter)); \
+    } \
+    R JNICALL CallStatic##Type##MethodA(JNIEnv* env, jclass clazz, jmethodID id, const jvalue* args) { \
+        Args a; \
+        a.array = args; \
         return resultAs<R>(run(env, Fn::CallStatic##Type##MethodA, CallKind::Static, nullptr, clazz, id, a, letter)); \
     }
 
@@ -290,7 +303,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     return newLocal(t, o, f);
 }
 
-jobject JNICALL NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
+jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
     va_list ap;
     va_start(ap, id);
     Args a;
@@ -322,15 +335,15 @@ void installCallFunctions(JNINativeInterface_& table) {
     table.NewObject = NewObject;
     table.NewObjectV = NewObjectV;
     table.NewObjectA = NewObjectA;
-#define HOST_INSTALL_CALLS(Type)                                    \
-    table.Call##Type##Method = Call##Type##Method;                  \
-    table.Call##Type##MethodV = Call##Type##MethodV;                \
-    table.Call##Type##MethodA = Call##Type##MethodA;                \
-    table.CallNonvirtual##Type##Method = CallNonvirtual##Type##Method;   \
+#define HOST_INSTALL_CALLS(Type) \
+    table.Call##Type##Method = Call##Type##Method; \
+    table.Call##Type##MethodV = Call##Type##MethodV; \
+    table.Call##Type##MethodA = Call##Type##MethodA; \
+    table.CallNonvirtual##Type##Method = CallNonvirtual##Type##Method; \
     table.CallNonvirtual##Type##MethodV = CallNonvirtual##Type##MethodV; \
     table.CallNonvirtual##Type##MethodA = CallNonvirtual##Type##MethodA; \
-    table.CallStatic##Type##Method = CallStatic##Type##Method;      \
-    table.CallStatic##Type##MethodV = CallStatic##Type##MethodV;    \
+    table.CallStatic##Type##Method = CallStatic##Type##Method; \
+    table.CallStatic##Type##MethodV = CallStatic##Type##MethodV; \
     table.CallStatic##Type##MethodA = CallStatic##Type##MethodA;
     HOST_INSTALL_CALLS(Object)
     HOST_INSTALL_CALLS(Boolean)

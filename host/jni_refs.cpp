@@ -186,13 +186,12 @@ jint JNICALL DetachCurrentThread(JavaVM*) { return JNI_OK; }
 
 jint JNICALL GetEnv(JavaVM* vm, void** penv, jint version) {
     switch (version) {
-    case JNI_VERSION_1_1: case JNI_VERSION_1_2: case JNI_VERSION_1_4: case JNI_VERSION_1_6:
-    case JNI_VERSION_1_8:
-        *penv = static_cast<JNIEnv*>(&implOf(vm).current());
-        return JNI_OK;
-    default:
-        *penv = nullptr;
-        return JNI_EVERSION;
+    case JNI_VERSION_1_1:
+    case JNI_VERSION_1_2:
+    case JNI_VERSION_1_4:
+    case JNI_VERSION_1_6:
+    case JNI_VERSION_1_8: *penv = static_cast<JNIEnv*>(&implOf(vm).current()); return JNI_OK;
+    default: *penv = nullptr; return JNI_EVERSION;
     }
 }
 

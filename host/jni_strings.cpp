@@ -9,9 +9,7 @@ namespace {
 
 constexpr jchar kNotATerminator = 0xFFFF;
 
-Object* stringArgument(ThreadEnv* t, jstring str, Fn f) {
-    return requiredKind(t, str, f, Kind::String, "the string");
-}
+Object* stringArgument(ThreadEnv* t, jstring str, Fn f) { return requiredKind(t, str, f, Kind::String, "the string"); }
 
 bool inRange(ThreadEnv* t, const Object& s, jsize start, jsize len) {
     if (start < 0 || len < 0 || size_t(start) + size_t(len) > s.chars.size()) {
@@ -107,17 +105,14 @@ jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
     if (!t || !utf) return nullptr;
     std::u16string chars;
     switch (jnicodec::decodeModifiedUtf8(utf, std::strlen(utf), chars)) {
-    case jnicodec::Utf8Check::Valid:
-        break;
+    case jnicodec::Utf8Check::Valid: break;
     case jnicodec::Utf8Check::FourByteSequence:
         // Decoded anyway; a VM would make other characters of it.
         report(t, Fn::NewStringUTF,
                "text has a 4-byte UTF-8 sequence (modified UTF-8 writes a supplementary character as two "
                "3-byte surrogates)");
         break;
-    case jnicodec::Utf8Check::Malformed:
-        report(t, Fn::NewStringUTF, "text is not valid modified UTF-8");
-        break;
+    case jnicodec::Utf8Check::Malformed: report(t, Fn::NewStringUTF, "text is not valid modified UTF-8"); break;
     }
     return newStringObject(t, Fn::NewStringUTF, std::move(chars));
 }

@@ -80,10 +80,8 @@ bool isExceptionSafe(Fn f) {
     case Fn::DeleteWeakGlobalRef:
     case Fn::MonitorExit:
     case Fn::PushLocalFrame:
-    case Fn::PopLocalFrame:
-        return true;
-    default:
-        return false;
+    case Fn::PopLocalFrame: return true;
+    default: return false;
     }
 }
 
@@ -104,8 +102,8 @@ ThreadEnv* enter(JNIEnv* env, Fn f) {
         if (f == Fn::ExceptionCheck || f == Fn::ExceptionOccurred) {
             t->uncheckedCall = Fn::Count;
         } else if (!isExceptionSafe(f)) {
-            report(t, f, std::string("called after ") + slotName(t->uncheckedCall) +
-                             " without checking for an exception");
+            report(t, f,
+                   std::string("called after ") + slotName(t->uncheckedCall) + " without checking for an exception");
             t->uncheckedCall = Fn::Count;  // reported once
         }
     }
@@ -160,8 +158,8 @@ bool generalFaultFires(ThreadEnv* t, Fn f) {
 
 void installJniTable(Vm::Impl& vm) {
     JNINativeInterface_& table = vm.table;
-#define HOST_SLOT_STUB(name)                                       \
-    table.name = reinterpret_cast<decltype(table.name)>(           \
+#define HOST_SLOT_STUB(name) \
+    table.name = reinterpret_cast<decltype(table.name)>( \
         reinterpret_cast<AnyFunction>(&notImplemented<static_cast<int>(Fn::name)>));
     HOST_JNI_SLOTS(HOST_SLOT_STUB)
 #undef HOST_SLOT_STUB

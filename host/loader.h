@@ -19,9 +19,9 @@ namespace host {
 
 // One row of the table of natives (natives.table at the top of the tree).
 struct NativeEntry {
-    const char* jniClass;  // "com/vantrell/internal/io/BaseFileSystem"
-    const char* method;    // "nInitStatic"
-    int argumentBytes;     // 32-bit stdcall size, 8 for env and class included
+    const char* jniClass;   // "com/vantrell/internal/io/BaseFileSystem"
+    const char* method;     // "nInitStatic"
+    int argumentBytes;      // 32-bit stdcall size, 8 for env and class included
     const char* signature;  // "()V"
     bool guarded;           // refuses until nInitStatic has bound the classes
 };
@@ -47,7 +47,9 @@ public:
     void restore();
     // The function that was in the slot: the system's own.
     template <class F>
-    F original() const { return reinterpret_cast<F>(original_); }
+    F original() const {
+        return reinterpret_cast<F>(original_);
+    }
     // The import table entry (null once restored).
     void* const* slot() const { return slot_; }
 
@@ -176,17 +178,28 @@ constexpr int stackBytes() {
 // for one that stands for no Java type.
 template <class T>
 constexpr char javaLetter() {
-    if constexpr (std::is_void_v<T>) return 'V';
-    else if constexpr (std::is_same_v<T, Object*>) return 'L';
-    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, jboolean>) return 'Z';
-    else if constexpr (std::is_same_v<T, jbyte>) return 'B';
-    else if constexpr (std::is_same_v<T, jchar>) return 'C';
-    else if constexpr (std::is_same_v<T, jshort>) return 'S';
-    else if constexpr (std::is_same_v<T, jint>) return 'I';
-    else if constexpr (std::is_same_v<T, jlong>) return 'J';
-    else if constexpr (std::is_same_v<T, jfloat>) return 'F';
-    else if constexpr (std::is_same_v<T, jdouble>) return 'D';
-    else return '?';
+    if constexpr (std::is_void_v<T>)
+        return 'V';
+    else if constexpr (std::is_same_v<T, Object*>)
+        return 'L';
+    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, jboolean>)
+        return 'Z';
+    else if constexpr (std::is_same_v<T, jbyte>)
+        return 'B';
+    else if constexpr (std::is_same_v<T, jchar>)
+        return 'C';
+    else if constexpr (std::is_same_v<T, jshort>)
+        return 'S';
+    else if constexpr (std::is_same_v<T, jint>)
+        return 'I';
+    else if constexpr (std::is_same_v<T, jlong>)
+        return 'J';
+    else if constexpr (std::is_same_v<T, jfloat>)
+        return 'F';
+    else if constexpr (std::is_same_v<T, jdouble>)
+        return 'D';
+    else
+        return '?';
 }
 
 // Empty when the letters of a call's types match the native's signature in
@@ -245,8 +258,9 @@ private:
         if (!mismatch.empty()) throw std::logic_error(mismatch);
         void* address = findNative(*entry);
         if (!address) throw std::logic_error(std::string("native not exported: ") + method);
-        return Native<Sig>(vm, address, vm.findClass(entry->jniClass) ? vm.findClass(entry->jniClass)
-                                                                      : vm.defineClass(entry->jniClass));
+        return Native<Sig>(
+            vm, address,
+            vm.findClass(entry->jniClass) ? vm.findClass(entry->jniClass) : vm.defineClass(entry->jniClass));
     }
 
     HMODULE module_ = nullptr;

@@ -49,13 +49,13 @@ bool Class::isA(const Class* other) const {
     return false;
 }
 
-Method* Class::findMethod(const std::string& name, const std::string& sig) const {
+Method* Class::findMethod(const std::string& methodName, const std::string& sig) const {
     for (const auto& m : methods)
-        if (m->name == name && m->signature == sig) return m.get();
+        if (m->name == methodName && m->signature == sig) return m.get();
     if (super)
-        if (Method* m = super->findMethod(name, sig)) return m;
+        if (Method* m = super->findMethod(methodName, sig)) return m;
     for (const Class* i : interfaces)
-        if (Method* m = i->findMethod(name, sig)) return m;
+        if (Method* m = i->findMethod(methodName, sig)) return m;
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ struct Object;
 // ('Z','B','C','S','I','J','F','D','L' or 'V').
 struct Value {
     char type = 'V';
-    jvalue v{};
+    jvalue v = jvalue();    // every byte zero (v{} sets only the first member), whichever member is read
     Object* obj = nullptr;  // for 'L' ('[' arrays are recorded as 'L')
 
     static Value boolean(bool b);
@@ -177,8 +177,7 @@ public:
     // --- classes and objects ---------------------------------------------
     Class* defineClass(const std::string& name, Class* super = nullptr, bool isInterface = false);
     Class* findClass(const std::string& name) const;  // null if not defined
-    Method* defineMethod(Class* cls, const std::string& name, const std::string& signature,
-                         MethodBody body = nullptr);
+    Method* defineMethod(Class* cls, const std::string& name, const std::string& signature, MethodBody body = nullptr);
     Object* newObject(Class* cls);
     Object* newString(const std::u16string& chars);
     Object* newString(const std::string& utf8);
@@ -193,8 +192,8 @@ public:
     Object* deref(jobject ref);
     // A new local reference in the calling thread's current frame.
     jobject newLocal(Object* obj);
-    size_t liveLocalRefs() const;      // in the calling thread's current frame
-    size_t peakLocalRefs() const;      // highest live count in any frame since resetStats()
+    size_t liveLocalRefs() const;  // in the calling thread's current frame
+    size_t peakLocalRefs() const;  // highest live count in any frame since resetStats()
     size_t liveGlobalRefs() const;
     // Buffers handed out by Get*Chars/GetStringCritical and by
     // Get*ArrayElements/GetPrimitiveArrayCritical and not yet released, on
@@ -232,7 +231,7 @@ public:
     // FatalError, are recorded too, printed to stderr and abort the process.
     const std::vector<std::string>& violations() const;
     void clearViolations();
-    uint64_t jniCalls() const;                      // since resetStats()
+    uint64_t jniCalls() const;  // since resetStats()
     uint64_t jniCalls(const std::string& function) const;
     // Calls of the functions the general fault counts (Faults::failCallAt),
     // since resetStats().

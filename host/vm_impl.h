@@ -22,7 +22,7 @@ enum class Fn : int {
 #define HOST_SLOT_ENUM(name) name,
     HOST_JNI_SLOTS(HOST_SLOT_ENUM)
 #undef HOST_SLOT_ENUM
-    Count
+        Count
 };
 constexpr int kSlotCount = static_cast<int>(Fn::Count);
 const char* slotName(Fn f);
@@ -69,7 +69,9 @@ struct Held {
 
 constexpr size_t kGuardUnits = 4;
 template <class T>
-constexpr T guardValue() { return static_cast<T>(0xababababababababULL); }
+constexpr T guardValue() {
+    return static_cast<T>(0xababababababababULL);
+}
 // Sets h.size and puts the guard after the vector's units.
 template <class T>
 void guardBuffer(Held& h, std::vector<T>& buffer) {

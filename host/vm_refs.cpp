@@ -32,8 +32,7 @@ struct Decoded {
 
 Decoded decode(jobject ref) {
     uintptr_t v = reinterpret_cast<uintptr_t>(ref);
-    return {uint32_t((v >> kSlotShift) - 1), uint32_t((v >> kKindBits) & kGenerationMask),
-            static_cast<RefKind>(v & 3)};
+    return {uint32_t((v >> kSlotShift) - 1), uint32_t((v >> kKindBits) & kGenerationMask), static_cast<RefKind>(v & 3)};
 }
 
 const char* kindName(RefKind k) {
@@ -58,8 +57,7 @@ const char* heldName(HeldKind k) {
 
 std::string describeRef(jobject ref) {
     char text[32];
-    std::snprintf(text, sizeof text, "0x%llx",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(ref)));
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(ref)));
     return text;
 }
 
@@ -200,8 +198,7 @@ void Vm::Impl::popFrame(ThreadEnv& t, const char* fn) {
                 continue;
             }
             violation(std::string(fn) + ": " + heldName(it->second.kind) + " not released");
-            if (it->second.kind == HeldKind::StringCritical || it->second.kind == HeldKind::ArrayCritical)
-                --t.critical;
+            if (it->second.kind == HeldKind::StringCritical || it->second.kind == HeldKind::ArrayCritical) --t.critical;
             it = held.erase(it);
         }
         f.held = 0;
@@ -250,13 +247,10 @@ bool guardIntact(const std::vector<T>& buffer, size_t size) {
 bool guardIntact(const Held& h) {
     switch (h.kind) {
     case HeldKind::StringChars:
-    case HeldKind::StringCritical:
-        return guardIntact(h.chars, h.size);
-    case HeldKind::StringUtfChars:
-        return guardIntact(h.utf, h.size);
+    case HeldKind::StringCritical: return guardIntact(h.chars, h.size);
+    case HeldKind::StringUtfChars: return guardIntact(h.utf, h.size);
     case HeldKind::LongElements:
-    case HeldKind::ArrayCritical:
-        return guardIntact(h.longs, h.size);
+    case HeldKind::ArrayCritical: return guardIntact(h.longs, h.size);
     }
     return true;
 }

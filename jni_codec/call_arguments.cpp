@@ -5,7 +5,7 @@
 namespace jnicodec {
 
 jvalue readVariadic(char letter, va_list& args) {
-    jvalue v{};
+    jvalue v = jvalue();  // every byte zero (v{} sets only the first member), whichever member is read
     switch (letter) {
     case 'Z': v.z = static_cast<jboolean>(va_arg(args, int)); break;
     case 'B': v.b = static_cast<jbyte>(va_arg(args, int)); break;
@@ -52,7 +52,7 @@ std::uint64_t valueBits(char letter, const jvalue& v) {
 }
 
 jvalue valueFromBits(char letter, std::uint64_t bits) {
-    jvalue v{};
+    jvalue v = jvalue();  // every byte zero (v{} sets only the first member), whichever member is read
     switch (letter) {
     case 'Z': v.z = static_cast<jboolean>(bits); break;
     case 'B': v.b = static_cast<jbyte>(bits); break;

@@ -9,15 +9,20 @@ std::size_t descriptorLength(const std::string& s, std::size_t i) {
     while (i < s.size() && s[i] == '[') ++i;
     if (i >= s.size()) return 0;
     switch (s[i]) {
-    case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
-        return i + 1 - start;
+    case 'Z':
+    case 'B':
+    case 'C':
+    case 'S':
+    case 'I':
+    case 'J':
+    case 'F':
+    case 'D': return i + 1 - start;
     case 'L': {
         const std::size_t end = s.find(';', i);
         if (end == std::string::npos || end == i + 1) return 0;
         return end + 1 - start;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -55,12 +55,18 @@ constexpr int stackSlotBytes() {
 // The signature letter of a C type of a native ('L' for every reference).
 template <class T>
 constexpr char letterOf() {
-    if constexpr (std::is_void_v<T>) return 'V';
-    else if constexpr (std::is_convertible_v<T, jobject>) return 'L';
-    else if constexpr (std::is_same_v<T, jboolean>) return 'Z';
-    else if constexpr (std::is_same_v<T, jint>) return 'I';
-    else if constexpr (std::is_same_v<T, jlong>) return 'J';
-    else return '?';
+    if constexpr (std::is_void_v<T>)
+        return 'V';
+    else if constexpr (std::is_convertible_v<T, jobject>)
+        return 'L';
+    else if constexpr (std::is_same_v<T, jboolean>)
+        return 'Z';
+    else if constexpr (std::is_same_v<T, jint>)
+        return 'I';
+    else if constexpr (std::is_same_v<T, jlong>)
+        return 'J';
+    else
+        return '?';
 }
 
 // The letter of the descriptor at `p`, which is moved past it.
@@ -98,7 +104,7 @@ constexpr bool rowMatches(const char* mangledClass, const char* method) {
     return row && row->bytes == NativeShape<F>::bytes && hasLetters(row->signature, NativeShape<F>::letters);
 }
 
-#define VANTRELL_BRIDGE_CHECK_ROW(cls, method, R, params, args)                                               \
+#define VANTRELL_BRIDGE_CHECK_ROW(cls, method, R, params, args) \
     static_assert(::jvmbridge::rowMatches<R(JNIEnv*, jclass VANTRELL_BRIDGE_UNPAREN params)>(#cls, #method), \
                   #method ": not in natives.table under its class, or its C types differ from the row's");
 VANTRELL_BRIDGED_NATIVES(VANTRELL_BRIDGE_CHECK_ROW)

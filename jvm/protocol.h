@@ -57,7 +57,7 @@ enum class Op : std::uint8_t {
     NewObjectArray,
     GetObjectArrayElement,
     SetObjectArrayElement,
-    NewPrimitiveArray,        // element letter, length
+    NewPrimitiveArray,          // element letter, length
     GetPrimitiveArrayElements,  // element letter, array
     ReleasePrimitiveArrayElements,
     Unsupported,  // a JNI function the host does not carry: raises java.lang.Error
@@ -65,13 +65,39 @@ enum class Op : std::uint8_t {
 };
 
 inline const char* opName(Op op) {
-    static const char* const names[] = {
-        "GetVersion", "FindClass", "Throw", "ThrowNew", "ExceptionOccurred", "ExceptionDescribe", "ExceptionClear",
-        "ExceptionCheck", "PushLocalFrame", "PopLocalFrame", "NewGlobalRef", "DeleteGlobalRef", "DeleteLocalRef",
-        "IsSameObject", "NewLocalRef", "EnsureLocalCapacity", "GetObjectClass", "IsInstanceOf", "GetMethodID",
-        "CallMethod", "NewObject", "NewString", "GetStringLength", "GetStringChars", "ReleaseStringChars",
-        "GetArrayLength", "NewObjectArray", "GetObjectArrayElement", "SetObjectArrayElement", "NewPrimitiveArray",
-        "GetPrimitiveArrayElements", "ReleasePrimitiveArrayElements", "Unsupported"};
+    static const char* const names[] = {"GetVersion",
+                                        "FindClass",
+                                        "Throw",
+                                        "ThrowNew",
+                                        "ExceptionOccurred",
+                                        "ExceptionDescribe",
+                                        "ExceptionClear",
+                                        "ExceptionCheck",
+                                        "PushLocalFrame",
+                                        "PopLocalFrame",
+                                        "NewGlobalRef",
+                                        "DeleteGlobalRef",
+                                        "DeleteLocalRef",
+                                        "IsSameObject",
+                                        "NewLocalRef",
+                                        "EnsureLocalCapacity",
+                                        "GetObjectClass",
+                                        "IsInstanceOf",
+                                        "GetMethodID",
+                                        "CallMethod",
+                                        "NewObject",
+                                        "NewString",
+                                        "GetStringLength",
+                                        "GetStringChars",
+                                        "ReleaseStringChars",
+                                        "GetArrayLength",
+                                        "NewObjectArray",
+                                        "GetObjectArrayElement",
+                                        "SetObjectArrayElement",
+                                        "NewPrimitiveArray",
+                                        "GetPrimitiveArrayElements",
+                                        "ReleasePrimitiveArrayElements",
+                                        "Unsupported"};
     static_assert(sizeof(names) / sizeof(names[0]) == static_cast<int>(Op::Count), "one name per op");
     return static_cast<int>(op) < static_cast<int>(Op::Count) ? names[static_cast<int>(op)] : "?";
 }
@@ -84,10 +110,8 @@ inline bool isPosted(Op op) {
     case Op::DeleteLocalRef:
     case Op::ReleaseStringChars:
     case Op::SetObjectArrayElement:
-    case Op::ReleasePrimitiveArrayElements:
-        return true;
-    default:
-        return false;
+    case Op::ReleasePrimitiveArrayElements: return true;
+    default: return false;
     }
 }
 
@@ -95,10 +119,14 @@ inline bool isPosted(Op op) {
 // anything else.
 inline int elementSize(char type) {
     switch (type) {
-    case 'Z': case 'B': return 1;
-    case 'C': case 'S': return 2;
-    case 'I': case 'F': return 4;
-    case 'J': case 'D': return 8;
+    case 'Z':
+    case 'B': return 1;
+    case 'C':
+    case 'S': return 2;
+    case 'I':
+    case 'F': return 4;
+    case 'J':
+    case 'D': return 8;
     default: return 0;
     }
 }
@@ -151,10 +179,26 @@ class Reader {
 public:
     Reader() = default;
     Reader(const std::uint8_t* p, std::size_t n) : p_(p), end_(p + n) {}
-    std::uint8_t u8() { std::uint8_t v = 0; raw(&v, 1); return v; }
-    std::uint16_t u16() { std::uint16_t v = 0; raw(&v, 2); return v; }
-    std::uint32_t u32() { std::uint32_t v = 0; raw(&v, 4); return v; }
-    std::uint64_t u64() { std::uint64_t v = 0; raw(&v, 8); return v; }
+    std::uint8_t u8() {
+        std::uint8_t v = 0;
+        raw(&v, 1);
+        return v;
+    }
+    std::uint16_t u16() {
+        std::uint16_t v = 0;
+        raw(&v, 2);
+        return v;
+    }
+    std::uint32_t u32() {
+        std::uint32_t v = 0;
+        raw(&v, 4);
+        return v;
+    }
+    std::uint64_t u64() {
+        std::uint64_t v = 0;
+        raw(&v, 8);
+        return v;
+    }
     void raw(void* out, std::size_t n) {
         if (static_cast<std::size_t>(end_ - p_) < n) {
             failed_ = true;

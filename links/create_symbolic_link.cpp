@@ -29,10 +29,9 @@ CreateSymbolicLinkProc lookUpCreateSymbolicLink() {
         const auto createFile = reinterpret_cast<LPCWSTR>(&CreateFileW);
         if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                createFile, &module)) {
-            createSymbolicLinkProc.store(
-                reinterpret_cast<CreateSymbolicLinkProc>(
-                    reinterpret_cast<void*>(GetProcAddress(module, "CreateSymbolicLinkW"))),
-                std::memory_order_relaxed);
+            createSymbolicLinkProc.store(reinterpret_cast<CreateSymbolicLinkProc>(
+                                             reinterpret_cast<void*>(GetProcAddress(module, "CreateSymbolicLinkW"))),
+                                         std::memory_order_relaxed);
         }
         createSymbolicLinkLookedUp.store(true, std::memory_order_release);
     }
@@ -59,16 +58,17 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
     if (!requirePath(env, target)) return;
 
     const DWORD flags = directory ? kSymbolicLinkFlagDirectory : 0;
-    if (create(link.c_str(), target.c_str(), flags) == 0)
-        throwLastError(env, nullptr);
+    if (create(link.c_str(), target.c_str(), flags) == 0) throwLastError(env, nullptr);
 }
 
 }  // namespace
 
 }  // namespace vantrell
 
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCreateSymbolicLink(
-    JNIEnv* env, jclass, jstring link, jstring target, jboolean directory) {
+VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCreateSymbolicLink(JNIEnv* env, jclass,
+                                                                                              jstring link,
+                                                                                              jstring target,
+                                                                                              jboolean directory) {
     if (!vantrell::requireReady(env)) return;
     vantrell::createSymbolicLink(env, link, target, directory);
 }

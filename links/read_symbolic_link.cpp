@@ -35,8 +35,8 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
     JavaPath path(env, pathString);
     if (!requirePath(env, path)) return nullptr;
 
-    UniqueHandle link(CreateFileW(path.c_str(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING,
-                                  kOpenLinkItselfFlags, nullptr));
+    UniqueHandle link(
+        CreateFileW(path.c_str(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING, kOpenLinkItselfFlags, nullptr));
     if (!link) {
         throwLastError(env, nullptr);
         return nullptr;
@@ -70,7 +70,7 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
 }  // namespace vantrell
 
 VANTRELL_NATIVE jstring JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nReadSymbolicLink(JNIEnv* env, jclass,
-                                                                                              jstring path) {
+                                                                                               jstring path) {
     if (!vantrell::requireReady(env)) return nullptr;
     return vantrell::readSymbolicLink(env, path);
 }

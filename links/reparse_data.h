@@ -8,15 +8,15 @@
 
 namespace vantrell {
 
-constexpr std::size_t kReparseBufferBytes = 16384;  // MAXIMUM_REPARSE_DATA_BUFFER_SIZE
+constexpr std::size_t kReparseBufferBytes = 16384;      // MAXIMUM_REPARSE_DATA_BUFFER_SIZE
 constexpr std::uint32_t kSymbolicLinkTag = 0xA000000C;  // IO_REPARSE_TAG_SYMLINK
 constexpr std::size_t kPathBufferOffset = 20;
 
 enum class ReparseDataStatus {
-    SymbolicLink,          // substituteName/Units describe the stored name
-    NotLinkOrReparsePoint, // no tag, or a tag that is not system-defined
-    NotSymbolicLink,       // a system tag other than the symbolic link's (a junction, ...)
-    InvalidOffsetLength,   // odd offset or length, or a name outside the returned bytes
+    SymbolicLink,           // substituteName/Units describe the stored name
+    NotLinkOrReparsePoint,  // no tag, or a tag that is not system-defined
+    NotSymbolicLink,        // a system tag other than the symbolic link's (a junction, ...)
+    InvalidOffsetLength,    // odd offset or length, or a name outside the returned bytes
 };
 
 struct SymbolicLinkName {

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages="cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-i686 \
 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb xauth googletest openjdk-17-jdk-headless \
-clang libclang-rt-14-dev junit5 python3 python3-pip unzip"
+clang libclang-rt-14-dev clang-format clang-tidy junit5 python3 python3-pip unzip"
 
 missing=""
 for p in $packages; do

@@ -1,16 +1,22 @@
 #!/bin/sh
-# Sets the machine up, builds both DLLs, and runs every test under Wine
-# against each of them in one ctest run (names end in .x86 or .x64).
+# Sets the machine up, builds both DLLs with gcc and with clang and the Linux
+# side, and runs every test under Wine against each DLL in one ctest run
+# (names end in .x86, .x64, .clang.x86, .clang.x64 or .linux).
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh" linux win32 win64
+builds="win32 win64 clang-win32 clang-win64"
+# linux last: its Java suites run against the Windows builds configured before it.
+"$root/scripts/build.sh" $builds linux
 cd "$root"
-# Both Wine prefixes are made (first run only) side by side.
-build/win32/wine-run --start &
-build/win64/wine-run --start &
+# The Wine prefixes are made (first run only) side by side.
+for build in $builds; do build/$build/wine-run --start & done
 wait
+# Twice as many tests as processors, from 4 to 8: on a small machine fewer
+# at once, so that each long one (the soaks) stays well within its timeout.
+jobs=$(( $(nproc) * 2 ))
+[ $jobs -gt 8 ] && jobs=8
+[ $jobs -lt 4 ] && jobs=4
 status=0
-ctest --test-dir build --output-on-failure -j 8 --timeout 120 "$@" || status=$?
-build/win32/wine-run --stop
-build/win64/wine-run --stop
+ctest --test-dir build --output-on-failure -j $jobs --timeout 120 "$@" || status=$?
+for build in $builds; do build/$build/wine-run --stop; done
 exit $status

@@ -16,8 +16,7 @@ std::size_t itemSize(const std::uint8_t* item) {  // items are not aligned
 // Walks the items up to the terminator: the bytes before it and where the
 // last item begins (0 for none). False when the terminator does not lie
 // wholly within `available`.
-bool walkItemIdList(const std::uint8_t* list, std::size_t available, std::size_t& itemBytes,
-                    std::size_t& lastItemAt) {
+bool walkItemIdList(const std::uint8_t* list, std::size_t available, std::size_t& itemBytes, std::size_t& lastItemAt) {
     std::size_t at = 0;
     std::size_t last = 0;
     // Invariant: at <= available, so available - at never wraps.

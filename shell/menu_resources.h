@@ -26,6 +26,7 @@ public:
     // grow or the copy cannot be made; the entries so far stay valid.
     bool append(LPCITEMIDLIST child);
     int count() const { return count_; }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): only adds const, to the shell's array type
     PCUITEMID_CHILD_ARRAY items() const { return const_cast<PCUITEMID_CHILD_ARRAY>(items_); }
     void reset();
 

@@ -16,9 +16,7 @@ constexpr wchar_t kPreviousProcProperty[] = L"vantrell.ShellMenu.previousWndProc
 
 static_assert(sizeof(void*) != 4 || sizeof(CMINVOKECOMMANDINFOEX) == 64, "the invoke record of a 32-bit process");
 
-WNDPROC windowsOwnProcedure(HWND window) {
-    return reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProcProperty));
-}
+WNDPROC windowsOwnProcedure(HWND window) { return reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProcProperty)); }
 
 // Owner-drawn items of a menu, not of a control: both records begin with
 // the control type.
@@ -26,6 +24,7 @@ bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
     if (wParam != 0 || lParam == 0) return false;
     static_assert(offsetof(DRAWITEMSTRUCT, CtlType) == 0 && offsetof(MEASUREITEMSTRUCT, CtlType) == 0,
                   "both records begin with the control type");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the record's address
     return *reinterpret_cast<const UINT*>(lParam) == ODT_MENU;
 }
 
@@ -46,6 +45,7 @@ WNDPROC installMenuRouting(HWND window) {
     if (WNDPROC own = windowsOwnProcedure(window)) return own;
 
     const auto routing = reinterpret_cast<LONG_PTR>(&shellMenuWndProc);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 hands the window procedure back as a LONG_PTR
     auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, routing));
     if (!previous) return nullptr;
     if (!SetPropW(window, kPreviousProcProperty, reinterpret_cast<HANDLE>(previous))) {
@@ -113,8 +113,7 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         if (!isMenuCommand(wParam, lParam)) return false;
         return invokeMenuCommand(menu, LOWORD(wParam));
-    default:
-        return false;
+    default: return false;
     }
 }
 

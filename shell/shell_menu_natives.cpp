@@ -84,7 +84,7 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
 // A new ShellMenu for the paths, or null with an exception pending (the
 // object made on the way is destroyed again).
 ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
-                           bool subclass) {
+                         bool subclass) {
     ShellMenu* object = new (std::nothrow) ShellMenu(env, window, menu);
     if (!object) {
         throwOutOfMemory(env, "Cannot allocate ShellMenu");
@@ -141,8 +141,10 @@ void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
 
 }  // namespace vantrell
 
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(
-    JNIEnv* env, jclass, jlong window, jlong menu, jobjectArray paths, jboolean subclass, jint) {
+VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(JNIEnv* env, jclass,
+                                                                                              jlong window, jlong menu,
+                                                                                              jobjectArray paths,
+                                                                                              jboolean subclass, jint) {
     if (!vantrell::requireReady(env)) return 0;
     return vantrell::attachShellMenu(env, window, menu, paths, subclass);
 }

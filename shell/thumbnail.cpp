@@ -22,6 +22,7 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
         return nullptr;
     }
     UniqueCoTaskMem<ITEMIDLIST> directoryIds;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
     hr = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(directory), nullptr, directoryIds.put(),
                                    nullptr);
     if (FAILED(hr)) {
@@ -35,6 +36,7 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
         return nullptr;
     }
     UniqueCoTaskMem<ITEMIDLIST> fileIds;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
     hr = folder->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(fileName), nullptr, fileIds.put(), nullptr);
     if (FAILED(hr)) {
         throwSystemError(env, hr, "Resolve file failed:");
@@ -86,8 +88,8 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
 }  // namespace vantrell
 
 VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
-                                                                                          jstring path, jint width,
-                                                                                          jint height, jint) {
+                                                                                           jstring path, jint width,
+                                                                                           jint height, jint) {
     if (!vantrell::requireReady(env)) return 0;
     return vantrell::getThumbnail(env, path, width, height);
 }

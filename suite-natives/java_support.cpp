@@ -17,8 +17,8 @@ jobjectArray javaStrings(JNIEnv* env, const std::vector<std::wstring>& texts) {
     env->DeleteLocalRef(stringClass);
     if (!array) return nullptr;
     for (size_t i = 0; i < texts.size(); ++i) {
-        jstring element = env->NewString(reinterpret_cast<const jchar*>(texts[i].data()),
-                                         static_cast<jsize>(texts[i].size()));
+        jstring element =
+            env->NewString(reinterpret_cast<const jchar*>(texts[i].data()), static_cast<jsize>(texts[i].size()));
         if (!element) return nullptr;
         env->SetObjectArrayElement(array, static_cast<jsize>(i), element);
         env->DeleteLocalRef(element);

@@ -74,7 +74,7 @@ void use(JNIEnv* env, std::unique_ptr<T>& inPlace, jboolean on) {
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_vantrell_internal_io_SuiteNatives_nUseStandInCopyEngine(JNIEnv* env, jclass,
-                                                                                         jboolean on) {
+                                                                                        jboolean on) {
     use(env, copyEngineInPlace, on);
     transfer_test::copyEngine().recordCalls = false;
 }

@@ -4,8 +4,8 @@
 #include "window_thread.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <jni.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -35,27 +35,25 @@ private:
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nFindWindow(JNIEnv* env, jclass,
-                                                                                jstring title) {
+JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nFindWindow(JNIEnv* env, jclass, jstring title) {
     const std::wstring text = suite::javaString(env, title);
     return static_cast<jlong>(reinterpret_cast<intptr_t>(FindWindowW(nullptr, text.c_str())));
 }
 
-JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nWindowProcedure(JNIEnv*, jclass,
-                                                                                     jlong handle) {
+JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nWindowProcedure(JNIEnv*, jclass, jlong handle) {
     return static_cast<jlong>(GetWindowLongPtrW(window(handle), GWLP_WNDPROC));
 }
 
 JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nSendMessage(JNIEnv*, jclass, jlong handle,
-                                                                                 jint message, jlong wParam,
-                                                                                 jlong lParam) {
+                                                                                jint message, jlong wParam,
+                                                                                jlong lParam) {
     return static_cast<jlong>(SendMessageW(window(handle), static_cast<UINT>(message), static_cast<WPARAM>(wParam),
                                            static_cast<LPARAM>(lParam)));
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nPostMessage(JNIEnv*, jclass, jlong handle,
-                                                                                    jint message, jlong wParam,
-                                                                                    jlong lParam) {
+                                                                                   jint message, jlong wParam,
+                                                                                   jlong lParam) {
     return PostMessageW(window(handle), static_cast<UINT>(message), static_cast<WPARAM>(wParam),
                         static_cast<LPARAM>(lParam))
                ? JNI_TRUE
@@ -63,7 +61,7 @@ JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nPostMessa
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nSetWindowSize(JNIEnv*, jclass, jlong handle,
-                                                                                      jint width, jint height) {
+                                                                                     jint width, jint height) {
     return SetWindowPos(window(handle), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)
                ? JNI_TRUE
                : JNI_FALSE;
@@ -73,8 +71,8 @@ JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nInvalidat
     return InvalidateRect(window(handle), nullptr, TRUE) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_vantrell_internal_io_SuiteNatives_nRunOnWindowThread(JNIEnv* env, jclass,
-                                                                                      jlong handle, jobject task) {
+JNIEXPORT void JNICALL Java_com_vantrell_internal_io_SuiteNatives_nRunOnWindowThread(JNIEnv* env, jclass, jlong handle,
+                                                                                     jobject task) {
     suite::runOnWindowThread(env, window(handle), task);
 }
 
@@ -94,9 +92,8 @@ JNIEXPORT jlong JNICALL Java_com_vantrell_internal_io_SuiteNatives_nCreatePopupM
 // right-click, with the keys already posted for its menu loop to read: the
 // loop sends the window the menu's messages and, for a chosen item, posts it
 // WM_COMMAND. Call on the window's thread.
-JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nTrackPopupMenu(JNIEnv* env, jclass,
-                                                                                       jlong handle, jlong popup,
-                                                                                       jintArray keys) {
+JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nTrackPopupMenu(JNIEnv* env, jclass, jlong handle,
+                                                                                      jlong popup, jintArray keys) {
     const jsize count = keys ? env->GetArrayLength(keys) : 0;
     std::vector<jint> virtualKeys(static_cast<size_t>(count));
     if (count) env->GetIntArrayRegion(keys, 0, count, virtualKeys.data());
@@ -104,9 +101,8 @@ JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nTrackPopu
         PostMessageW(window(handle), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
         PostMessageW(window(handle), WM_KEYUP, static_cast<WPARAM>(key), 0xC0000000);
     }
-    return TrackPopupMenuEx(menu(popup), TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window(handle), nullptr)
-               ? JNI_TRUE
-               : JNI_FALSE;
+    return TrackPopupMenuEx(menu(popup), TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window(handle), nullptr) ? JNI_TRUE
+                                                                                                           : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDeleteObject(JNIEnv*, jclass, jlong handle) {
@@ -119,7 +115,7 @@ JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDestroyMe
 
 // "<identifier> <text>" for each item of the menu (separators have no text).
 JNIEXPORT jobjectArray JNICALL Java_com_vantrell_internal_io_SuiteNatives_nMenuItems(JNIEnv* env, jclass,
-                                                                                      jlong handle) {
+                                                                                     jlong handle) {
     std::vector<std::wstring> items;
     const int count = GetMenuItemCount(menu(handle));
     for (int i = 0; i < count; ++i) {

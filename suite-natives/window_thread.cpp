@@ -10,9 +10,9 @@ namespace {
 
 struct Job {
     JavaVM* vm;
-    jobject task;         // a global reference
-    jmethodID run;        // Runnable.run
-    jthrowable failure;   // a global reference, or null
+    jobject task;        // a global reference
+    jmethodID run;       // Runnable.run
+    jthrowable failure;  // a global reference, or null
     bool ran;
 };
 
@@ -93,8 +93,7 @@ void run(Job& job) {
 LRESULT CALLBACK beforeWindowProcedure(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (sent->message == runMessage() && sent->wParam == kJobTag)
-            run(*reinterpret_cast<Job*>(sent->lParam));
+        if (sent->message == runMessage() && sent->wParam == kJobTag) run(*reinterpret_cast<Job*>(sent->lParam));
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

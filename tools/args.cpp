@@ -93,7 +93,8 @@ std::string Args::check(std::initializer_list<const char*> names) const {
     for (const Item& item : items_)
         if (!item.literal && looksLikeOption(item.text)) return "unknown option " + utf8(item.text);
     auto without = [](std::string name, const char* mark) {
-        for (size_t at; (at = name.find(mark)) != std::string::npos;) name.erase(at, std::char_traits<char>::length(mark));
+        for (size_t at; (at = name.find(mark)) != std::string::npos;)
+            name.erase(at, std::char_traits<char>::length(mark));
         return name;
     };
     size_t required = 0, optional = 0;
@@ -128,9 +129,9 @@ bool parseInteger(const std::wstring& text, long long& out, bool hex) {
         i += 2;
     }
     if (i == text.size()) return false;
-    const unsigned long long limit =
-        negative ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
-                 : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    const unsigned long long limit = negative
+                                         ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
+                                         : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     unsigned long long v = 0;
     for (; i < text.size(); ++i) {
         const wchar_t c = text[i];
@@ -156,7 +157,7 @@ std::string readNumber(const char* what, const std::wstring& text, long long min
         return {};
     }
     std::string range = max == std::numeric_limits<long long>::max() ? format("%lld or more", min)
-                                                                      : format("from %lld to %lld", min, max);
+                                                                     : format("from %lld to %lld", min, max);
     if (max == std::numeric_limits<long long>::max() && min == std::numeric_limits<long long>::min()) range = "";
     return std::string(what) + " wants a whole number" + (range.empty() ? "" : " " + range) + ", not '" + utf8(text) +
            "'";

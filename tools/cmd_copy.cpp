@@ -20,7 +20,9 @@ namespace {
 struct Identity {
     bool known = false;
     DWORD volume = 0, high = 0, low = 0;
-    bool operator==(const Identity& o) const { return known && o.known && volume == o.volume && high == o.high && low == o.low; }
+    bool operator==(const Identity& o) const {
+        return known && o.known && volume == o.volume && high == o.high && low == o.low;
+    }
 };
 
 Identity identityOf(const std::wstring& path) {
@@ -53,15 +55,16 @@ int runTransfer(Session& s, Args& a, bool move) {
     if (isFolder(dest) && !sameIgnoringCase(source, dest))
         dest += (dest.back() == L'\\' ? L"" : L"\\") + baseName(source);
     if (const int c = s.start()) return c;
-    auto transfer = s.native<jlong(host::Object*, host::Object*, bool, host::Object*)>(
-        move ? "nMoveFileCallback" : "nCopyFileCallback");
+    auto transfer = s.native<jlong(host::Object*, host::Object*, bool, host::Object*)>(move ? "nMoveFileCallback"
+                                                                                            : "nCopyFileCallback");
     if (!transfer) return kUnavailable;
 
     uint64_t total = 0;
     sizeOf(source, total);
     const Identity before = identityOf(source);
     const DWORD destAttributes = GetFileAttributesW(dest.c_str());
-    const bool replacesReadOnly = destAttributes != INVALID_FILE_ATTRIBUTES && (destAttributes & FILE_ATTRIBUTE_READONLY);
+    const bool replacesReadOnly =
+        destAttributes != INVALID_FILE_ATTRIBUTES && (destAttributes & FILE_ATTRIBUTE_READONLY);
     installCancelHandler();
     ProgressBar bar(move ? "moving " : "copying", total, s.json ? Stream::Err : Stream::Out);
     uint64_t reported = 0;
@@ -86,7 +89,8 @@ int runTransfer(Session& s, Args& a, bool move) {
     const bool renamed = move && identityOf(dest) == before;
     // A move that the system ran without a word is reported once by the
     // library itself, with the whole size, after the move.
-    const bool libraryReport = move && reports == 1 && reported == static_cast<uint64_t>(result) && (renamed || underWine());
+    const bool libraryReport =
+        move && reports == 1 && reported == static_cast<uint64_t>(result) && (renamed || underWine());
     const std::string size = sizeText(static_cast<uint64_t>(result));
     if (s.json) {
         Json j;
@@ -102,8 +106,9 @@ int runTransfer(Session& s, Args& a, bool move) {
     } else {
         s.out(format("%s %s to %s in %.2f s, %s/s; %s\n", move ? "moved" : "copied", size.c_str(), utf8(dest).c_str(),
                      seconds, humanBytes(static_cast<double>(result) / std::max(seconds, 1e-6)).c_str(),
-                     libraryReport ? "the size was reported once, after the move"
-                                   : counted(static_cast<uint64_t>(reports), "progress report", "progress reports").c_str()));
+                     libraryReport
+                         ? "the size was reported once, after the move"
+                         : counted(static_cast<uint64_t>(reports), "progress report", "progress reports").c_str()));
     }
     if (stopAnswered) {
         s.note("note: what the system left at " + utf8(dest) + " is incomplete");

@@ -86,8 +86,10 @@ std::string extendedLimit(const std::wstring& folder, const std::wstring& search
     if (search.size() > kLongest)
         return format("extended listings take full paths of at most %zu characters; the pattern alone has %zu",
                       kLongest, search.size());
-    return format("an entry's full path is longer than %zu characters: the folder's takes %zu, which leaves %zu "
-                  "for a name", kLongest, folder.size() + 1, kLongest - folder.size() - 1);
+    return format(
+        "an entry's full path is longer than %zu characters: the folder's takes %zu, which leaves %zu "
+        "for a name",
+        kLongest, folder.size() + 1, kLongest - folder.size() - 1);
 }
 
 int runLs(Session& s, Args& a) {
@@ -178,7 +180,8 @@ const Command kStat{"stat", "stat PATH [--ex]", "the file record of one path (nG
                     "names (nGetUser, nGetGroup).",
                     runStat};
 
-const Command kLs{"ls", "ls [DIR] [--ex] [--pattern GLOB] [--batch N]", "a folder's listing as a table (nListFileInfos)",
+const Command kLs{"ls", "ls [DIR] [--ex] [--pattern GLOB] [--batch N]",
+                  "a folder's listing as a table (nListFileInfos)",
                   "Lists DIR (default: the current folder) in one call of nListFileInfos with the pattern\n"
                   "DIR\\GLOB (default *). --ex lists extended records (times, owner). Ctrl-C stops the\n"
                   "listing through the monitor, which the library asks once per batch of N entries\n"

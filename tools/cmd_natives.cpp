@@ -17,7 +17,8 @@ int runNatives(Session& s, Args& a) {
         resolved += found;
         j.beginObject().field("method", e.method).field("class", dotted(e.jniClass));
         j.field("exportName", host::jniDecoratedName(e)).field("resolves", found).endObject();
-        text += format("  %-32s %-40s %s\n", e.method, host::jniDecoratedName(e).c_str(), found ? "resolves" : "MISSING");
+        text +=
+            format("  %-32s %-40s %s\n", e.method, host::jniDecoratedName(e).c_str(), found ? "resolves" : "MISSING");
     }
     j.endArray();
     const size_t all = host::nativesTable().size();

@@ -53,7 +53,8 @@ std::string writeBitmap(HBITMAP bitmap, const std::wstring& path, int& width, in
     file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
     FILE* f = _wfopen(path.c_str(), L"wb");
     if (!f) return "cannot write " + utf8(path);
-    bool ok = std::fwrite(&file, sizeof file, 1, f) == 1 && std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+    bool ok = std::fwrite(&file, sizeof file, 1, f) == 1 &&
+              std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
               std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
     ok = std::fclose(f) == 0 && ok;
     return ok ? "" : "cannot write " + utf8(path);
@@ -65,7 +66,8 @@ int runThumb(Session& s, Args& a) {
     long long width = 0, height = 0;
     // The bitmap is read back at 4 bytes a pixel.
     constexpr long long kLargest = 16384;
-    for (const std::string& e : {readNumber("WIDTH", p[1], 1, kLargest, width), readNumber("HEIGHT", p[2], 1, kLargest, height)})
+    for (const std::string& e :
+         {readNumber("WIDTH", p[1], 1, kLargest, width), readNumber("HEIGHT", p[2], 1, kLargest, height)})
         if (!e.empty()) return s.usage(e);
     if (isFolder(fullPath(p[0]))) return s.usage(utf8(fullPath(p[0])) + " is a folder; thumb wants a file");
     const std::wstring path = fullPath(p[0]);
@@ -86,7 +88,12 @@ int runThumb(Session& s, Args& a) {
     if (!error.empty()) return s.unavailable(error);
     if (s.json) {
         Json j;
-        s.out(j.beginObject().field("file", utf8(path)).field("bitmap", utf8(out)).field("width", w).field("height", h).endObject());
+        s.out(j.beginObject()
+                  .field("file", utf8(path))
+                  .field("bitmap", utf8(out))
+                  .field("width", w)
+                  .field("height", h)
+                  .endObject());
     } else {
         s.out(format("%dx%d thumbnail written to %s\n", w, h, utf8(out).c_str()));
     }
@@ -178,7 +185,8 @@ void menuText(std::string& out, const std::vector<MenuItem>& items, int depth) {
             out += indent + "       ------\n";
             continue;
         }
-        out += indent + format("%5u  ", item.id) + (item.text.empty() && item.ownerDrawn ? "(owner-drawn)" : item.text) +
+        out += indent + format("%5u  ", item.id) +
+               (item.text.empty() && item.ownerDrawn ? "(owner-drawn)" : item.text) +
                (item.disabled ? "  (disabled)" : "") + (item.submenu.empty() ? "" : " >") + "\n";
         menuText(out, item.submenu, depth + 1);
     }
@@ -190,7 +198,8 @@ int runMenu(Session& s, Args& a) {
     for (const auto& p : a.positional()) paths.push_back(fullPath(p));
     for (const auto& p : paths)
         if (!sameIgnoringCase(parentOf(p), parentOf(paths.front())))
-            return s.usage("the PATHs must lie in one folder; " + utf8(p) + " is not in " + utf8(parentOf(paths.front())));
+            return s.usage("the PATHs must lie in one folder; " + utf8(p) + " is not in " +
+                           utf8(parentOf(paths.front())));
     if (const int c = s.start()) return c;
     auto attach = s.native<jlong(jlong, jlong, host::Object*, bool, jint)>("nShellMenuAttach");
     auto destroy = s.native<void(jlong)>("nShellMenuDestroy");
@@ -199,8 +208,8 @@ int runMenu(Session& s, Args& a) {
     ComApartment com;
     Window window;
     if (!window.hwnd)
-        return s.unavailable(format("no window can be made (error %lu): the shell menu needs a window and a display",
-                                    GetLastError()));
+        return s.unavailable(
+            format("no window can be made (error %lu): the shell menu needs a window and a display", GetLastError()));
     HMENU menu = CreatePopupMenu();
     // The tool's own popup menu: the shell adds its items behind whatever is there.
     const jlong shellMenu = (*attach)(handleToLong(window.hwnd), handleToLong(menu), s.stringArray(paths), false, 0);
@@ -230,7 +239,8 @@ int runMenu(Session& s, Args& a) {
 
 }  // namespace
 
-const Command kThumb{"thumb", "thumb FILE WIDTH HEIGHT [OUT.bmp]", "the shell's thumbnail of a file, as .bmp (nGetThumbnail)",
+const Command kThumb{"thumb", "thumb FILE WIDTH HEIGHT [OUT.bmp]",
+                     "the shell's thumbnail of a file, as .bmp (nGetThumbnail)",
                      "Asks the shell's thumbnail extractor of FILE's type for a WIDTH x HEIGHT picture and\n"
                      "writes it as a 32-bit .bmp (default: FILE's name + .thumb.bmp in the current folder).",
                      runThumb};

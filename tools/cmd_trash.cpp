@@ -56,8 +56,8 @@ int runTrash(Session& s, Args& a) {
     if (!force && exists(path)) {
         const std::string why = wineWouldDelete();
         if (!why.empty())
-            return s.unavailable("Wine would delete " + utf8(path) + " for good instead of moving it to the trash: " +
-                                 why);
+            return s.unavailable("Wine would delete " + utf8(path) +
+                                 " for good instead of moving it to the trash: " + why);
     }
     // No start-up needed: this native works without nInitStatic.
     auto trash = s.native<bool(host::Object*)>("nMoveToTrash");

@@ -37,7 +37,8 @@ int runTouch(Session& s, Args& a) {
     if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
     if (millis) when = *millis;
     if (!modified && !accessed && !created) modified = accessed = true;
-    const jint flags = (modified ? kChangeModified : 0) | (accessed ? kChangeAccessed : 0) | (created ? kChangeCreated : 0);
+    const jint flags =
+        (modified ? kChangeModified : 0) | (accessed ? kChangeAccessed : 0) | (created ? kChangeCreated : 0);
 
     if (const int c = s.start()) return c;
     auto set = s.native<SetInfo>("nSetFileInfo");
@@ -57,8 +58,7 @@ int runTouch(Session& s, Args& a) {
         s.out("modified  " + isoTime(r.modified) + "\naccessed  " + isoTime(r.accessed) + "\ncreated   " +
               isoTime(r.created) + "\n");
     }
-    if (created && r.created != when)
-        s.note("note: the system did not keep the creation time (Wine stores none)");
+    if (created && r.created != when) s.note("note: the system did not keep the creation time (Wine stores none)");
     return kOk;
 }
 
@@ -76,11 +76,11 @@ int runAttrib(Session& s, Args& a) {
         const bool on = item[0] == L'+';
         int bit = 0;
         switch (item[1] | 0x20) {
-            case L'r': bit = kReadOnly; break;
-            case L'h': bit = kModeHidden; break;
-            case L's': bit = kModeSystem; break;
-            case L'a': bit = kModeArchive; break;
-            default: a.fail("unknown attribute " + utf8(item) + " (r, h, s or a)"); continue;
+        case L'r': bit = kReadOnly; break;
+        case L'h': bit = kModeHidden; break;
+        case L's': bit = kModeSystem; break;
+        case L'a': bit = kModeArchive; break;
+        default: a.fail("unknown attribute " + utf8(item) + " (r, h, s or a)"); continue;
         }
         if ((on ? clear : set) & bit) {
             const char letter = static_cast<char>(item[1] | 0x20);

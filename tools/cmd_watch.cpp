@@ -12,14 +12,15 @@ namespace tool {
 namespace {
 
 constexpr jint kWaitTimeout = 258;
-constexpr jint kDefaultFilter = 0x1f;  // file and folder names, attributes, size, last write
+constexpr jint kDefaultFilter = 0x1f;   // file and folder names, attributes, size, last write
 constexpr jint kAllFilterBits = 0x17f;  // ... and last access, creation, security
 constexpr jint kPollMillis = 200;
 
 int runWatch(Session& s, Args& a) {
     const bool subtree = a.flag(L"--subtree");
     const long long filter = a.number(L"--filter", 1, kAllFilterBits, true).value_or(kDefaultFilter);
-    if (filter & ~kAllFilterBits) a.fail(format("--filter takes the bits 0x%x, not 0x%llx", static_cast<unsigned>(kAllFilterBits), filter));
+    if (filter & ~kAllFilterBits)
+        a.fail(format("--filter takes the bits 0x%x, not 0x%llx", static_cast<unsigned>(kAllFilterBits), filter));
     const long long count = a.number(L"--count", 1, std::numeric_limits<long long>::max()).value_or(0);
     const long long timeout = a.number(L"--timeout", 1, 24LL * 3600 * 365).value_or(0);
     if (const std::string e = a.check({"DIR..."}); !e.empty()) return s.usage(e);

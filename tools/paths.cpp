@@ -9,9 +9,9 @@ namespace tool {
 std::wstring windowsFormOfUnixPath(const std::string& unixPath) {
     using Convert = WCHAR*(CDECL*)(const char*);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto convert = kernel ? reinterpret_cast<Convert>(
-                                reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")))
-                          : nullptr;
+    auto convert =
+        kernel ? reinterpret_cast<Convert>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")))
+               : nullptr;
     if (!convert) return {};
     WCHAR* converted = convert(unixPath.c_str());
     if (!converted) return {};

@@ -25,9 +25,9 @@ std::string machineOf(const std::wstring& path) {
     CloseHandle(file);
     if (!pe) return {};
     switch (header.Machine) {
-        case IMAGE_FILE_MACHINE_I386: return "32-bit";
-        case IMAGE_FILE_MACHINE_AMD64: return "64-bit";
-        default: return format("machine 0x%04x", header.Machine);
+    case IMAGE_FILE_MACHINE_I386: return "32-bit";
+    case IMAGE_FILE_MACHINE_AMD64: return "64-bit";
+    default: return format("machine 0x%04x", header.Machine);
     }
 }
 
@@ -40,8 +40,9 @@ std::string whyNotLoaded(const std::wstring& path, DWORD error) {
     if (error == ERROR_BAD_EXE_FORMAT) {
         const std::string machine = machineOf(path);
         if (machine.empty()) return "cannot load " + name + ": not a DLL";
-        return "cannot load " + name + ": a " + machine + " DLL, not a DLL for this architecture (this vantrell.exe is " +
-               own + "; use the " + machine + " build's)";
+        return "cannot load " + name + ": a " + machine +
+               " DLL, not a DLL for this architecture (this vantrell.exe is " + own + "; use the " + machine +
+               " build's)";
     }
     if (error == ERROR_MOD_NOT_FOUND) return "cannot load " + name + ": a DLL that it imports is missing";
     return "cannot load " + name + ": " + systemText(error) + format(" (error %lu)", error);
@@ -79,8 +80,9 @@ std::string dotted(const std::string& jniName) {
 
 std::string systemText(unsigned long code) {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message(text ? text : L"", n);
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
@@ -131,7 +133,8 @@ bool Session::failed(const std::wstring& path, const std::string& reason) {
         if (!reason.empty()) j.field("reason", reason);
         out(j.endObject().endObject());
     } else {
-        warn((path.empty() ? "" : utf8(path) + ": ") + cls + ": " + message + (reason.empty() ? "" : " (" + reason + ")"));
+        warn((path.empty() ? "" : utf8(path) + ": ") + cls + ": " + message +
+             (reason.empty() ? "" : " (" + reason + ")"));
     }
     return true;
 }
@@ -152,7 +155,9 @@ int Session::usage(const std::string& why) {
     return kUsage;
 }
 
-void Session::warn(const std::string& text) { write(Stream::Err, "vantrell " + std::string(command) + ": " + text + "\n"); }
+void Session::warn(const std::string& text) {
+    write(Stream::Err, "vantrell " + std::string(command) + ": " + text + "\n");
+}
 
 void Session::out(const std::string& text) { write(Stream::Out, text); }
 void Session::out(const Json& j) { write(Stream::Out, j.str() + "\n"); }

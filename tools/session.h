@@ -17,12 +17,12 @@ namespace tool {
 // Exit codes (the README lists them).
 enum Exit : int {
     kOk = 0,
-    kNo = 1,            // a negative answer: files differ, the shell refused
-    kUsage = 2,         // bad command line
-    kJavaException = 3, // a native left a Java exception pending
-    kUnavailable = 4,   // the DLL lacks the native, or the system the feature
-    kViolation = 5,     // the DLL broke a rule of JNI (seen by the stand-in VM)
-    kCancelled = 130,   // stopped with Ctrl-C
+    kNo = 1,             // a negative answer: files differ, the shell refused
+    kUsage = 2,          // bad command line
+    kJavaException = 3,  // a native left a Java exception pending
+    kUnavailable = 4,    // the DLL lacks the native, or the system the feature
+    kViolation = 5,      // the DLL broke a rule of JNI (seen by the stand-in VM)
+    kCancelled = 130,    // stopped with Ctrl-C
 };
 
 // The DLL at dllPath (empty: vantrell.dll beside vantrell.exe), loaded and

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>  // __MINGW_PRINTF_FORMAT: the printf flavour of the C library in use
 #include <string>
 
 namespace tool {
@@ -19,8 +20,8 @@ std::string sizeText(uint64_t bytes);
 // "1 entry", "3 entries"
 std::string counted(uint64_t n, const char* one, const char* many);
 // printf into a std::string
-#if defined(__GNUC__)
-std::string format(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+#if defined(__MINGW_PRINTF_FORMAT)
+std::string format(const char* fmt, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
 #else
 std::string format(const char* fmt, ...);
 #endif

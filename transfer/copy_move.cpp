@@ -22,8 +22,7 @@ bool destinationSize(const wchar_t* path, jlong* size) {
 BOOL runSystemCall(CopyOperation operation, const wchar_t* source, const wchar_t* destination, DWORD flags,
                    CopyProgressContext* context) {
     LPPROGRESS_ROUTINE routine = context ? copyProgressRoutine : nullptr;
-    if (operation == CopyOperation::Move)
-        return MoveFileWithProgressW(source, destination, routine, context, flags);
+    if (operation == CopyOperation::Move) return MoveFileWithProgressW(source, destination, routine, context, flags);
     return CopyFileExW(source, destination, routine, context, nullptr, flags);
 }
 
@@ -36,7 +35,7 @@ bool isVistaOrLater() {
 }
 
 DWORD copyFlags(CopyOperation operation, bool failIfExists, bool vistaOrLater) {
-    DWORD flags;
+    DWORD flags = 0;
     if (operation == CopyOperation::Copy)
         flags = failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0;
     else
@@ -44,9 +43,8 @@ DWORD copyFlags(CopyOperation operation, bool failIfExists, bool vistaOrLater) {
     return vistaOrLater ? flags | kVistaSymlinkFlag : flags;
 }
 
-DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
-                                   LARGE_INTEGER streamBytesTransferred, DWORD, DWORD callbackReason, HANDLE,
-                                   HANDLE, LPVOID data) {
+DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER streamBytesTransferred,
+                                   DWORD, DWORD callbackReason, HANDLE, HANDLE, LPVOID data) {
     CopyProgressContext& context = *static_cast<CopyProgressContext*>(data);
     if (callbackReason != CALLBACK_CHUNK_FINISHED) {
         ++context.streamCount;
@@ -68,8 +66,8 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
     return PROGRESS_CONTINUE;
 }
 
-jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination,
-                     bool failIfExists, jobject monitor) {
+jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination, bool failIfExists,
+                     jobject monitor) {
     if (!source) {
         throwNullPointer(env, "source");
         return 0;
@@ -88,7 +86,7 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
 
     jlong count = 0;
     bool stopAnswered = false;
-    BOOL succeeded;
+    BOOL succeeded = FALSE;
     if (monitor) {
         CopyProgressContext context = {env, monitor, 0, 0, false};
         SetLastError(ERROR_SUCCESS);

@@ -2,8 +2,8 @@
 // bytes of the file's main stream to an ISyncProgressMonitor as they go.
 #pragma once
 
-#include <jni.h>
 #include <windows.h>
+#include <jni.h>
 
 namespace vantrell {
 
@@ -28,14 +28,13 @@ bool isVistaOrLater();
 DWORD copyFlags(CopyOperation operation, bool failIfExists, bool vistaOrLater);
 
 DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER totalFileSize, LARGE_INTEGER totalBytesTransferred,
-                                   LARGE_INTEGER streamSize, LARGE_INTEGER streamBytesTransferred,
-                                   DWORD streamNumber, DWORD callbackReason, HANDLE sourceFile,
-                                   HANDLE destinationFile, LPVOID data);
+                                   LARGE_INTEGER streamSize, LARGE_INTEGER streamBytesTransferred, DWORD streamNumber,
+                                   DWORD callbackReason, HANDLE sourceFile, HANDLE destinationFile, LPVOID data);
 
 // Paths, the system call and the result of both natives, once the caller
 // has checked readiness: the bytes the operation carried (see
 // copy_move.cpp).
-jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination,
-                     bool failIfExists, jobject monitor);
+jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination, bool failIfExists,
+                     jobject monitor);
 
 }  // namespace vantrell

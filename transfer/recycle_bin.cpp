@@ -14,8 +14,8 @@ namespace {
 
 // FOF_NO_UI plus FOF_ALLOWUNDO. Without FOF_WANTNUKEWARNING an item the
 // shell cannot put into the recycle bin is deleted for good, unasked.
-constexpr FILEOP_FLAGS kTrashFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR |
-                                     FOF_NOERRORUI;
+constexpr FILEOP_FLAGS kTrashFlags =
+    FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
 static_assert(kTrashFlags == 0x654, "the recycle bin's flags");
 
 // The shell takes names of fewer than MAX_PATH characters (a longer one is

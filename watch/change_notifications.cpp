@@ -14,8 +14,7 @@ namespace {
 jlong findFirstChangeNotification(JNIEnv* env, jstring pathString, jboolean watchSubtree, jint filter) {
     JavaPath path(env, pathString);
     if (!requirePath(env, path, "Invalid input path")) return -1;
-    HANDLE handle =
-        FindFirstChangeNotificationW(path.c_str(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
+    HANDLE handle = FindFirstChangeNotificationW(path.c_str(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
     if (handle == INVALID_HANDLE_VALUE) throwLastError(env, nullptr);
     return handleToLong(handle);
 }
@@ -39,12 +38,12 @@ VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nFi
     return vantrell::findFirstChangeNotification(env, path, watchSubtree, filter);
 }
 
-VANTRELL_NATIVE jboolean JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nFindNextChangeNotification(
-    JNIEnv* env, jclass, jlong handle) {
+VANTRELL_NATIVE jboolean JNICALL
+Java_com_vantrell_internal_io_win32_FileSystem_nFindNextChangeNotification(JNIEnv* env, jclass, jlong handle) {
     return vantrell::findNextChangeNotification(env, handle);
 }
 
-VANTRELL_NATIVE jboolean JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nFindCloseChangeNotification(
-    JNIEnv*, jclass, jlong handle) {
+VANTRELL_NATIVE jboolean JNICALL
+Java_com_vantrell_internal_io_win32_FileSystem_nFindCloseChangeNotification(JNIEnv*, jclass, jlong handle) {
     return vantrell::findCloseChangeNotification(handle);
 }

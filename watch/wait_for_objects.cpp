@@ -19,6 +19,7 @@ public:
     WaitHandles() = default;
     WaitHandles(const WaitHandles&) = delete;
     WaitHandles& operator=(const WaitHandles&) = delete;
+    ~WaitHandles() = default;
     bool assign(const jlong* elements, std::size_t count) {
         HANDLE* handles = inline_;
         if (count > MAXIMUM_WAIT_OBJECTS) {
@@ -35,7 +36,7 @@ public:
     DWORD count() const { return static_cast<DWORD>(count_); }
 
 private:
-    HANDLE inline_[MAXIMUM_WAIT_OBJECTS];
+    HANDLE inline_[MAXIMUM_WAIT_OBJECTS] = {};
     HeapArray<HANDLE> heap_;
     const HANDLE* handles_ = inline_;
     std::size_t count_ = 0;
@@ -70,7 +71,9 @@ jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jin
 
 }  // namespace vantrell
 
-VANTRELL_NATIVE jint JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nWaitForMultipleObjects(
-    JNIEnv* env, jclass, jlongArray handles, jboolean waitAll, jint timeout) {
+VANTRELL_NATIVE jint JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nWaitForMultipleObjects(JNIEnv* env, jclass,
+                                                                                                    jlongArray handles,
+                                                                                                    jboolean waitAll,
+                                                                                                    jint timeout) {
     return vantrell::waitForMultipleObjects(env, handles, waitAll, timeout);
 }

@@ -107,33 +107,33 @@ struct VaEnd {
     ~VaEnd() { va_end(args); }
 };
 
-#define VANTRELL_CALL_FAMILY(Name, R, letter)                                                                 \
-    R JNICALL Call##Name##Method(JNIEnv* env, jobject obj, jmethodID m, ...) {                              \
-        va_list args;                                                                                         \
-        va_start(args, m);                                                                                    \
-        VaEnd end{args};                                                                                      \
-        return invoke<R, va_list>(env, "Call" #Name "Method", letter, obj, m, args);                          \
-    }                                                                                                         \
-    R JNICALL Call##Name##MethodV(JNIEnv* env, jobject obj, jmethodID m, va_list args) {                    \
-        return invoke<R, va_list>(env, "Call" #Name "MethodV", letter, obj, m, args);                         \
-    }                                                                                                         \
-    R JNICALL Call##Name##MethodA(JNIEnv* env, jobject obj, jmethodID m, const jvalue* args) {              \
-        return invoke<R, const jvalue*>(env, "Call" #Name "MethodA", letter, obj, m, args);                   \
+#define VANTRELL_CALL_FAMILY(Name, R, letter) \
+    R JNICALL_VARIADIC Call##Name##Method(JNIEnv* env, jobject obj, jmethodID m, ...) { \
+        va_list args; \
+        va_start(args, m); \
+        VaEnd end{args}; \
+        return invoke<R, va_list>(env, "Call" #Name "Method", letter, obj, m, args); \
+    } \
+    R JNICALL Call##Name##MethodV(JNIEnv* env, jobject obj, jmethodID m, va_list args) { \
+        return invoke<R, va_list>(env, "Call" #Name "MethodV", letter, obj, m, args); \
+    } \
+    R JNICALL Call##Name##MethodA(JNIEnv* env, jobject obj, jmethodID m, const jvalue* args) { \
+        return invoke<R, const jvalue*>(env, "Call" #Name "MethodA", letter, obj, m, args); \
     }
-#define VANTRELL_CALL_FAMILIES(X)     \
-    X(Object, jobject, 'L')           \
-    X(Boolean, jboolean, 'Z')         \
-    X(Byte, jbyte, 'B')               \
-    X(Char, jchar, 'C')               \
-    X(Short, jshort, 'S')             \
-    X(Int, jint, 'I')                 \
-    X(Long, jlong, 'J')               \
-    X(Float, jfloat, 'F')             \
-    X(Double, jdouble, 'D')           \
+#define VANTRELL_CALL_FAMILIES(X) \
+    X(Object, jobject, 'L') \
+    X(Boolean, jboolean, 'Z') \
+    X(Byte, jbyte, 'B') \
+    X(Char, jchar, 'C') \
+    X(Short, jshort, 'S') \
+    X(Int, jint, 'I') \
+    X(Long, jlong, 'J') \
+    X(Float, jfloat, 'F') \
+    X(Double, jdouble, 'D') \
     X(Void, void, 'V')
 VANTRELL_CALL_FAMILIES(VANTRELL_CALL_FAMILY)
 
-jobject JNICALL NewObject(JNIEnv* env, jclass cls, jmethodID m, ...) {
+jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass cls, jmethodID m, ...) {
     va_list args;
     va_start(args, m);
     VaEnd end{args};
@@ -200,7 +200,9 @@ jint JNICALL PushLocalFrame(JNIEnv* env, jint capacity) {
     w.u32(static_cast<std::uint32_t>(capacity));
     return static_cast<jint>(call(env, std::move(w)));
 }
-jobject JNICALL PopLocalFrame(JNIEnv* env, jobject result) { return ref<jobject>(withRefs(env, Op::PopLocalFrame, {result})); }
+jobject JNICALL PopLocalFrame(JNIEnv* env, jobject result) {
+    return ref<jobject>(withRefs(env, Op::PopLocalFrame, {result}));
+}
 jobject JNICALL NewGlobalRef(JNIEnv* env, jobject obj) { return ref<jobject>(withRefs(env, Op::NewGlobalRef, {obj})); }
 void JNICALL DeleteGlobalRef(JNIEnv* env, jobject obj) { postRefs(env, Op::DeleteGlobalRef, {obj}); }
 void JNICALL DeleteLocalRef(JNIEnv* env, jobject obj) { postRefs(env, Op::DeleteLocalRef, {obj}); }
@@ -213,7 +215,9 @@ jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint capacity) {
     w.u32(static_cast<std::uint32_t>(capacity));
     return static_cast<jint>(call(env, std::move(w)));
 }
-jclass JNICALL GetObjectClass(JNIEnv* env, jobject obj) { return ref<jclass>(withRefs(env, Op::GetObjectClass, {obj})); }
+jclass JNICALL GetObjectClass(JNIEnv* env, jobject obj) {
+    return ref<jclass>(withRefs(env, Op::GetObjectClass, {obj}));
+}
 jboolean JNICALL IsInstanceOf(JNIEnv* env, jobject obj, jclass cls) {
     return static_cast<jboolean>(withRefs(env, Op::IsInstanceOf, {obj, cls}));
 }
@@ -225,7 +229,9 @@ jstring JNICALL NewString(JNIEnv* env, const jchar* chars, jsize length) {
     w.block(chars, length > 0 ? static_cast<std::uint32_t>(length) * 2 : 0);
     return ref<jstring>(call(env, std::move(w)));
 }
-jsize JNICALL GetStringLength(JNIEnv* env, jstring s) { return static_cast<jsize>(withRefs(env, Op::GetStringLength, {s})); }
+jsize JNICALL GetStringLength(JNIEnv* env, jstring s) {
+    return static_cast<jsize>(withRefs(env, Op::GetStringLength, {s}));
+}
 const jchar* JNICALL GetStringChars(JNIEnv* env, jstring s, jboolean* isCopy) {
     Writer w = req(Op::GetStringChars);
     w.u32(static_cast<std::uint32_t>(id(s)));
@@ -253,7 +259,9 @@ void JNICALL ReleaseStringChars(JNIEnv* env, jstring s, const jchar* chars) {
 }
 
 // ------------------------------------------------------------ arrays
-jsize JNICALL GetArrayLength(JNIEnv* env, jarray a) { return static_cast<jsize>(withRefs(env, Op::GetArrayLength, {a})); }
+jsize JNICALL GetArrayLength(JNIEnv* env, jarray a) {
+    return static_cast<jsize>(withRefs(env, Op::GetArrayLength, {a}));
+}
 jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize length, jclass cls, jobject initial) {
     Writer w = req(Op::NewObjectArray);
     w.u32(static_cast<std::uint32_t>(length));
@@ -310,24 +318,24 @@ void releaseElements(JNIEnv* env, char type, jarray a, void* elements, jint mode
     if (mode != JNI_COMMIT) session(env).drop(elements);
 }
 
-#define VANTRELL_ARRAY_FAMILY(Name, T, letter)                                                         \
-    T##Array JNICALL New##Name##Array(JNIEnv* env, jsize length) {                                     \
-        return static_cast<T##Array>(newArray(env, letter, length));                                   \
-    }                                                                                                  \
-    T* JNICALL Get##Name##ArrayElements(JNIEnv* env, T##Array a, jboolean* isCopy) {                  \
-        return static_cast<T*>(arrayElements(env, letter, a, isCopy));                                 \
-    }                                                                                                  \
-    void JNICALL Release##Name##ArrayElements(JNIEnv* env, T##Array a, T* elements, jint mode) {      \
-        releaseElements(env, letter, a, elements, mode);                                               \
+#define VANTRELL_ARRAY_FAMILY(Name, T, letter) \
+    T##Array JNICALL New##Name##Array(JNIEnv* env, jsize length) { \
+        return static_cast<T##Array>(newArray(env, letter, length)); \
+    } \
+    T* JNICALL Get##Name##ArrayElements(JNIEnv* env, T##Array a, jboolean* isCopy) { \
+        return static_cast<T*>(arrayElements(env, letter, a, isCopy)); \
+    } \
+    void JNICALL Release##Name##ArrayElements(JNIEnv* env, T##Array a, T* elements, jint mode) { \
+        releaseElements(env, letter, a, elements, mode); \
     }
 #define VANTRELL_ARRAY_FAMILIES(X) \
-    X(Boolean, jboolean, 'Z')      \
-    X(Byte, jbyte, 'B')            \
-    X(Char, jchar, 'C')            \
-    X(Short, jshort, 'S')          \
-    X(Int, jint, 'I')              \
-    X(Long, jlong, 'J')            \
-    X(Float, jfloat, 'F')          \
+    X(Boolean, jboolean, 'Z') \
+    X(Byte, jbyte, 'B') \
+    X(Char, jchar, 'C') \
+    X(Short, jshort, 'S') \
+    X(Int, jint, 'I') \
+    X(Long, jlong, 'J') \
+    X(Float, jfloat, 'F') \
     X(Double, jdouble, 'D')
 VANTRELL_ARRAY_FAMILIES(VANTRELL_ARRAY_FAMILY)
 
@@ -353,8 +361,8 @@ struct Unsupported<S, R(JNICALL*)(JNIEnv*, A...)> {
     }
 };
 template <Slot S, class R, class... A>
-struct Unsupported<S, R(JNICALL*)(JNIEnv*, A..., ...)> {
-    static R JNICALL fn(JNIEnv* env, A..., ...) {
+struct Unsupported<S, R(JNICALL_VARIADIC*)(JNIEnv*, A..., ...)> {
+    static R JNICALL_VARIADIC fn(JNIEnv* env, A..., ...) {
         unsupported(env, std::string("JNI function ") + kSlotNames[static_cast<int>(S)] + " is not carried to the JVM");
         if constexpr (!std::is_void_v<R>) return R();
     }

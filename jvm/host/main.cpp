@@ -39,8 +39,7 @@ DWORD WINAPI watchStandardInput(void*) {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     char buffer[256];
     DWORD got = 0;
-    while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    }
+    while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0) {}
     TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }

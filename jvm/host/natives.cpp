@@ -56,8 +56,8 @@ struct BridgedNative {
     void* address;
 };
 
-#define VANTRELL_HOST_NATIVE(cls, method, R, params, args)                                  \
-    {#method, &Invoke<R(JNICALL*)(JNIEnv*, jclass VANTRELL_BRIDGE_UNPAREN params)>::run,    \
+#define VANTRELL_HOST_NATIVE(cls, method, R, params, args) \
+    {#method, &Invoke<R(JNICALL*)(JNIEnv*, jclass VANTRELL_BRIDGE_UNPAREN params)>::run, \
      Invoke<R(JNICALL*)(JNIEnv*, jclass VANTRELL_BRIDGE_UNPAREN params)>::words, nullptr},
 BridgedNative natives[] = {VANTRELL_BRIDGED_NATIVES(VANTRELL_HOST_NATIVE)};
 #undef VANTRELL_HOST_NATIVE

@@ -68,7 +68,8 @@ bool Session::greet(const std::string& secret) {
     const std::uint8_t* offered = r.block(length);
     if (!offered || length != secret.size()) return false;
     unsigned char difference = 0;
-    for (std::uint32_t i = 0; i < length; ++i) difference |= offered[i] ^ static_cast<unsigned char>(secret[i]);
+    for (std::uint32_t i = 0; i < length; ++i)
+        difference = static_cast<unsigned char>(difference | (offered[i] ^ static_cast<unsigned char>(secret[i])));
     if (difference != 0) return false;
     Writer welcome(Kind::Welcome);
     return send(welcome);

@@ -97,8 +97,7 @@ void start(HostState& s) {
     };
     if (!wineRun || !*wineRun)
         return failLink("VANTRELL_BRIDGE_WINE_RUN is not set (the program that runs a Windows program under Wine)");
-    if (!hostExe || !*hostExe)
-        return failLink("VANTRELL_BRIDGE_HOST is not set (the path of vantrell_jvm_host.exe)");
+    if (!hostExe || !*hostExe) return failLink("VANTRELL_BRIDGE_HOST is not set (the path of vantrell_jvm_host.exe)");
     if (access(wineRun, X_OK) != 0)
         return failLink(std::string("VANTRELL_BRIDGE_WINE_RUN: cannot run ") + wineRun + ": " + std::strerror(errno));
     if (access(hostExe, R_OK) != 0)
@@ -129,7 +128,8 @@ void start(HostState& s) {
     }
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "VANTRELL_BRIDGE_SECRET=", 23) != 0 && std::strncmp(*e, "VANTRELL_BRIDGE_PORT_FILE=", 26) != 0)
+        if (std::strncmp(*e, "VANTRELL_BRIDGE_SECRET=", 23) != 0 &&
+            std::strncmp(*e, "VANTRELL_BRIDGE_PORT_FILE=", 26) != 0)
             environment.push_back(*e);
     environment.push_back("VANTRELL_BRIDGE_SECRET=" + s.secret);
     environment.push_back("VANTRELL_BRIDGE_PORT_FILE=" + windowsPath(portFile));
@@ -278,7 +278,8 @@ int connectToHost(JNIEnv* env) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(s.port.load()));
     int connected = fd < 0 ? -1 : connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    while (connected != 0 && errno == EINTR) connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    while (connected != 0 && errno == EINTR)
+        connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     if (connected != 0) {
         std::string why = std::strerror(errno);
         if (fd >= 0) close(fd);

@@ -76,9 +76,9 @@ R forwardNative(JNIEnv* env, NativeId id, jclass cls, A... args) {
 }  // namespace
 }  // namespace jvmbridge
 
-#define VANTRELL_BRIDGE_EXPORT(cls, method, R, params, args)                                                \
-    extern "C" JNIEXPORT R JNICALL Java_com_vantrell_internal_io_##cls##_##method(                        \
-        JNIEnv* env, jclass c VANTRELL_BRIDGE_UNPAREN params) {                                            \
+#define VANTRELL_BRIDGE_EXPORT(cls, method, R, params, args) \
+    extern "C" JNIEXPORT R JNICALL Java_com_vantrell_internal_io_##cls##_##method( \
+        JNIEnv* env, jclass c VANTRELL_BRIDGE_UNPAREN params) { \
         return jvmbridge::forwardNative<R>(env, jvmbridge::NativeId::method, c VANTRELL_BRIDGE_UNPAREN args); \
     }
 VANTRELL_BRIDGED_NATIVES(VANTRELL_BRIDGE_EXPORT)

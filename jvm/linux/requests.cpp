@@ -67,14 +67,14 @@ struct Request {
     }
 };
 
-#define VANTRELL_PRIMITIVES(X)   \
-    X('Z', Boolean, jboolean)    \
-    X('B', Byte, jbyte)          \
-    X('C', Char, jchar)          \
-    X('S', Short, jshort)        \
-    X('I', Int, jint)            \
-    X('J', Long, jlong)          \
-    X('F', Float, jfloat)        \
+#define VANTRELL_PRIMITIVES(X) \
+    X('Z', Boolean, jboolean) \
+    X('B', Byte, jbyte) \
+    X('C', Char, jchar) \
+    X('S', Short, jshort) \
+    X('I', Int, jint) \
+    X('J', Long, jlong) \
+    X('F', Float, jfloat) \
     X('D', Double, jdouble)
 
 jarray newPrimitiveArray(JNIEnv* env, char type, jsize length) {
@@ -127,8 +127,8 @@ void callMethod(Request& r) {
 void releaseHeld(JNIEnv* env, const HeldElements& h, jint mode) {
     switch (h.type) {
     case 'T': env->ReleaseStringChars(static_cast<jstring>(h.owner), static_cast<const jchar*>(h.elements)); break;
-#define VANTRELL_RELEASE(letter, Name, T)                                                                      \
-    case letter:                                                                                               \
+#define VANTRELL_RELEASE(letter, Name, T) \
+    case letter: \
         env->Release##Name##ArrayElements(static_cast<T##Array>(h.owner), static_cast<T*>(h.elements), mode); \
         break;
         VANTRELL_PRIMITIVES(VANTRELL_RELEASE)
@@ -203,7 +203,8 @@ void executeRequest(ThreadChannel& channel, Op op, Reader& in, Writer& reply) {
         jobject obj = r.object(ok);
         return ok ? r.local(env->NewLocalRef(obj)) : r.value(0);
     }
-    case Op::EnsureLocalCapacity: return r.value(static_cast<std::uint64_t>(env->EnsureLocalCapacity(static_cast<jint>(in.u32()))));
+    case Op::EnsureLocalCapacity:
+        return r.value(static_cast<std::uint64_t>(env->EnsureLocalCapacity(static_cast<jint>(in.u32()))));
     case Op::GetObjectClass: {
         jobject obj = r.object(ok);
         return ok ? r.local(env->GetObjectClass(obj)) : r.value(0);
@@ -301,7 +302,8 @@ void executeRequest(ThreadChannel& channel, Op op, Reader& in, Writer& reply) {
         std::uint64_t handle = in.u64();
         jint mode = static_cast<jint>(in.u32());
         HeldElements held;
-        if (!channel.takeHeld(handle, type, held, mode == JNI_COMMIT)) return r.invalid("elements that it does not hold");
+        if (!channel.takeHeld(handle, type, held, mode == JNI_COMMIT))
+            return r.invalid("elements that it does not hold");
         if (mode != JNI_ABORT) {
             std::uint32_t bytes;
             const std::uint8_t* data = in.block(bytes);

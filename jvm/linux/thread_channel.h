@@ -18,8 +18,8 @@ namespace jvmbridge {
 struct HeldElements {
     jobject owner = nullptr;  // the string or array (for a release the DLL never made)
     void* elements = nullptr;
-    char type = 0;            // 'T' string characters, else the element letter
-    std::size_t frame = 0;    // the native frame that got them
+    char type = 0;          // 'T' string characters, else the element letter
+    std::size_t frame = 0;  // the native frame that got them
     std::size_t bytes = 0;
 };
 

@@ -20,9 +20,9 @@ std::string lower(std::string s) {
 
 bool isSystemDll(const std::string& name) {
     static const std::set<std::string> system = {
-        "kernel32.dll", "advapi32.dll", "user32.dll", "gdi32.dll",   "shell32.dll",  "ole32.dll",
-        "oleaut32.dll", "shlwapi.dll",  "msvcrt.dll", "ntdll.dll",   "comctl32.dll", "ucrtbase.dll",
-        "uxtheme.dll",  "version.dll",  "ws2_32.dll", "bcrypt.dll",  "secur32.dll",
+        "kernel32.dll", "advapi32.dll", "user32.dll", "gdi32.dll",  "shell32.dll",  "ole32.dll",
+        "oleaut32.dll", "shlwapi.dll",  "msvcrt.dll", "ntdll.dll",  "comctl32.dll", "ucrtbase.dll",
+        "uxtheme.dll",  "version.dll",  "ws2_32.dll", "bcrypt.dll", "secur32.dll",
     };
     std::string n = lower(name);
     return system.count(n) || n.rfind("api-ms-win-", 0) == 0;
@@ -54,7 +54,8 @@ TEST(DllImage, ExportsExactlyTheNativesOfTheTable) {
 TEST(DllImage, EveryNativeResolvesAsTheJvmLooksItUp) {
     HMODULE m = Library::shared().module();
     for (const host::NativeEntry& e : host::nativesTable()) {
-        const std::string name = sizeof(void*) == 4 ? host::jniDecoratedName(e) : host::jniShortName(e.jniClass, e.method);
+        const std::string name =
+            sizeof(void*) == 4 ? host::jniDecoratedName(e) : host::jniShortName(e.jniClass, e.method);
         EXPECT_NE(GetProcAddress(m, name.c_str()), nullptr) << name;
     }
     EXPECT_EQ(GetProcAddress(m, "_Java_com_vantrell_internal_io_BaseFileSystem_nInitStatic@8") != nullptr,

@@ -9,19 +9,19 @@ host::Object* onePath(host::Vm& vm) {
 }
 
 const GuardedCallRow attachRow{"nShellMenuAttach", [](host::Library& dll, host::Vm& vm) {
-    return dll.native<natives::nShellMenuAttach>()(
-               asLong(GetDesktopWindow()), 0, onePath(vm), true, 0) == 0;
-}};
+                                   return dll.native<natives::nShellMenuAttach>()(asLong(GetDesktopWindow()), 0,
+                                                                                  onePath(vm), true, 0) == 0;
+                               }};
 
 const GuardedCallRow destroyRow{"nShellMenuDestroy", [](host::Library& dll, host::Vm&) {
-    // 0: were the guard missing, "nativeObject" would be raised instead.
-    dll.native<natives::nShellMenuDestroy>()(0);
-    return true;
-}};
+                                    // 0: were the guard missing, "nativeObject" would be raised instead.
+                                    dll.native<natives::nShellMenuDestroy>()(0);
+                                    return true;
+                                }};
 
 const GuardedCallRow thumbnailRow{"nGetThumbnail", [](host::Library& dll, host::Vm& vm) {
-    return dll.native<natives::nGetThumbnail>()(
-               vm.newString(std::string("C:\\windows\\win.ini")), 96, 96, 0) == 0;
-}};
+                                      return dll.native<natives::nGetThumbnail>()(
+                                                 vm.newString(std::string("C:\\windows\\win.ini")), 96, 96, 0) == 0;
+                                  }};
 
 }  // namespace

@@ -20,8 +20,9 @@ TEST_F(Guard, EveryGuardedNativeOfTheTableIsCoveredAndNoOther) {
     for (const host::NativeEntry& e : host::nativesTable()) {
         bool covered = false;
         for (const GuardedCall& c : guardedCalls()) covered = covered || c.method == e.method;
-        EXPECT_EQ(covered, e.guarded) << e.method << (e.guarded ? " has no row in guardedCalls()"
-                                                                : " is open in the table but has a row");
+        EXPECT_EQ(covered, e.guarded) << e.method
+                                      << (e.guarded ? " has no row in guardedCalls()"
+                                                    : " is open in the table but has a row");
     }
 }
 

@@ -70,8 +70,7 @@ TEST_P(InitStaticFailure, LeavesTheFirstFailurePending) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitStaticFailure,
     testing::Values(
-        FailureCase{"ClassMissingWithError",
-                    [](host::Faults& f) { f.missingClass = "com/vantrell/io/FileInfoEx"; },
+        FailureCase{"ClassMissingWithError", [](host::Faults& f) { f.missingClass = "com/vantrell/io/FileInfoEx"; },
                     "java/lang/NoClassDefFoundError", ""},
         FailureCase{"ClassMissingSilently",
                     [](host::Faults& f) {
@@ -95,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoLocalCapacity", [](host::Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); },
                     "java/lang/OutOfMemoryError", ""},
         FailureCase{"NoGlobalReference", [](host::Faults& f) { f.failCall(1, {"NewGlobalRef"}, true); }, "", ""}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });

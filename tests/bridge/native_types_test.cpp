@@ -49,8 +49,7 @@ TEST(NativeTypes, RefusesACallTypedOtherwiseThanTheSignature) {
         {"two ints where the signature has a long",
          [](host::Library& d) { d.native<jboolean(jint, jint)>("nFindNextChangeNotification"); },
          "nFindNextChangeNotification(J)Z: called with 2 arguments, not 1"},
-        {"a type that is no Java type",
-         [](host::Library& d) { d.native<jboolean(jobject)>("nMoveToTrash"); },
+        {"a type that is no Java type", [](host::Library& d) { d.native<jboolean(jobject)>("nMoveToTrash"); },
          "nMoveToTrash(Ljava/lang/String;)Z: argument 1 is L, not ?"},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,8 @@ WIN32_FILE_ATTRIBUTE_DATA systemAttributes(const std::wstring& path) {
 }
 
 jlong javaTime(const FILETIME& time) {
-    const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
     return ticks / 10000 - kEpochDeltaMs;
 }
 

@@ -50,8 +50,7 @@ protected:
     }
 
     host::Object* listFileInfos(host::Object* pattern, jint infoFlags, host::Object* monitor, jint batchSize) {
-        return dll.native<natives::nListFileInfos>()(
-            pattern, infoFlags, monitor, batchSize);
+        return dll.native<natives::nListFileInfos>()(pattern, infoFlags, monitor, batchSize);
     }
     host::Object* listFileInfos(const std::wstring& folder, jint infoFlags = 0, host::Object* monitor = nullptr,
                                 jint batchSize = 100) {
@@ -60,20 +59,15 @@ protected:
 
     void setFileInfo(host::Object* path, jint changeFlags, jlong modified, jlong accessed, jlong created,
                      jint fileMode) {
-        dll.native<natives::nSetFileInfo>()(
-            path, changeFlags, modified, accessed, created, fileMode);
+        dll.native<natives::nSetFileInfo>()(path, changeFlags, modified, accessed, created, fileMode);
     }
     void setFileInfo(const std::wstring& path, jint changeFlags, jlong modified, jlong accessed, jlong created,
                      jint fileMode) {
         setFileInfo(str(path), changeFlags, modified, accessed, created, fileMode);
     }
 
-    host::Object* getUser(host::Object* sid, jint unused = 0) {
-        return dll.native<natives::nGetUser>()(sid, unused);
-    }
-    host::Object* getGroup(host::Object* sid, jint unused = 0) {
-        return dll.native<natives::nGetGroup>()(sid, unused);
-    }
+    host::Object* getUser(host::Object* sid, jint unused = 0) { return dll.native<natives::nGetUser>()(sid, unused); }
+    host::Object* getGroup(host::Object* sid, jint unused = 0) { return dll.native<natives::nGetGroup>()(sid, unused); }
 
     // The names of a listing's records, in order.
     static std::vector<std::string> names(host::Object* array);

@@ -67,7 +67,8 @@ TEST_F(GetFileInfo, FileModeFollowsTheAttributes) {
         jint mode;
     } cases[] = {
         {readOnly, 0x16d0100},
-        {hiddenSystem, (systemAttributes(hiddenSystem).dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) ? 0x1ff01a0 : 0x1ff00a0},
+        {hiddenSystem,
+         (systemAttributes(hiddenSystem).dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) ? 0x1ff01a0 : 0x1ff00a0},
         {folder, 0x1ff00a1},
     };
     for (const Case& c : cases) {
@@ -80,8 +81,8 @@ TEST_F(GetFileInfo, FileModeFollowsTheAttributes) {
 
 TEST_F(GetFileInfo, FolderHasSizeZeroAndAReparsePointItsBit) {
     const std::wstring folder = dir.makeDir(L"folder");
-    host::ImportPatch patch = dll.replaceImport("KERNEL32.dll", "GetFileAttributesExW",
-                                                reinterpret_cast<void*>(&reparsePointAttributesExW));
+    host::ImportPatch patch =
+        dll.replaceImport("KERNEL32.dll", "GetFileAttributesExW", reinterpret_cast<void*>(&reparsePointAttributesExW));
     systemGetFileAttributesExW = patch.original<decltype(&GetFileAttributesExW)>();
     const Record r = readRecord(getFileInfo(folder, 0));
     expectNothingPending();

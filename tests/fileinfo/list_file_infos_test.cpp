@@ -252,10 +252,26 @@ TEST_F(ListFileInfos, JniFailuresDiscardTheRecords) {
         {"working array", [](host::Faults& f) { f.failCall(1, {"NewObjectArray"}); }, 0, ""},
         {"grown array", [](host::Faults& f) { f.failCall(2, {"NewObjectArray"}); }, 0, ""},
         {"result array", [](host::Faults& f) { f.failCall(3, {"NewObjectArray"}); }, 0, ""},
-        {"fifth name", [](host::Faults& f) { f.failCall(5, {"NewString", "NewStringUTF"}); }, 0, ""},
-        {"owner of the first file", [](host::Faults& f) { f.failCall(2, {"NewString", "NewStringUTF"}); }, 0x20, ""},
-        {"group of the third file", [](host::Faults& f) { f.failCall(9, {"NewString", "NewStringUTF"}); }, 0x40, ""},
-        {"seventeenth record", [](host::Faults& f) { f.failCall(17, {"NewObject", "NewObjectV", "NewObjectA"}); }, 0, ""},
+        {"fifth name",
+         [](host::Faults& f) {
+             f.failCall(5, {"NewString", "NewStringUTF"});
+         },
+         0, ""},
+        {"owner of the first file",
+         [](host::Faults& f) {
+             f.failCall(2, {"NewString", "NewStringUTF"});
+         },
+         0x20, ""},
+        {"group of the third file",
+         [](host::Faults& f) {
+             f.failCall(9, {"NewString", "NewStringUTF"});
+         },
+         0x40, ""},
+        {"seventeenth record",
+         [](host::Faults& f) {
+             f.failCall(17, {"NewObject", "NewObjectV", "NewObjectA"});
+         },
+         0, ""},
         {"local reference for the copy", [](host::Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); }, 0, ""},
     };
     for (const Case& c : cases) {

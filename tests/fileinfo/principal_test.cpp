@@ -152,13 +152,33 @@ TEST_F(Principal, BuffersGoBackDomainNameIdentifierOnEveryPath) {
         std::vector<SIZE_T> allocations;  // in order; freed in the reverse order, the identifier after them
     } cases[] = {
         {"success", 0, [](host::Faults&) {}, "", "", {nameBytes, domainBytes}},
-        {"name buffer", 1, [](host::Faults&) {}, "java/lang/OutOfMemoryError", "Cannot allocate memory for principal",
+        {"name buffer",
+         1,
+         [](host::Faults&) {},
+         "java/lang/OutOfMemoryError",
+         "Cannot allocate memory for principal",
          {}},
-        {"domain buffer", 2, [](host::Faults&) {}, "java/lang/OutOfMemoryError",
-         "Cannot allocate memory for principal", {nameBytes}},
-        {"name string", 0, [](host::Faults& f) { f.failCall(1, {"NewString", "NewStringUTF"}); }, "java/lang/OutOfMemoryError", "",
+        {"domain buffer",
+         2,
+         [](host::Faults&) {},
+         "java/lang/OutOfMemoryError",
+         "Cannot allocate memory for principal",
+         {nameBytes}},
+        {"name string",
+         0,
+         [](host::Faults& f) {
+             f.failCall(1, {"NewString", "NewStringUTF"});
+         },
+         "java/lang/OutOfMemoryError",
+         "",
          {nameBytes, domainBytes}},
-        {"principal", 0, [](host::Faults& f) { f.failCall(1, {"NewObject", "NewObjectV", "NewObjectA"}); }, "java/lang/OutOfMemoryError", "",
+        {"principal",
+         0,
+         [](host::Faults& f) {
+             f.failCall(1, {"NewObject", "NewObjectV", "NewObjectA"});
+         },
+         "java/lang/OutOfMemoryError",
+         "",
          {nameBytes, domainBytes}},
     };
     for (const Case& c : cases) {
@@ -187,8 +207,8 @@ TEST_F(Principal, BuffersGoBackDomainNameIdentifierOnEveryPath) {
 }
 
 TEST_F(Principal, AccountGoneBeforeTheSecondLookup) {
-    host::ImportPatch patch = dll.replaceImport("ADVAPI32.dll", "LookupAccountSidW",
-                                                reinterpret_cast<void*>(&vanishingLookupAccountSidW));
+    host::ImportPatch patch =
+        dll.replaceImport("ADVAPI32.dll", "LookupAccountSidW", reinterpret_cast<void*>(&vanishingLookupAccountSidW));
     systemLookupAccountSidW = patch.original<decltype(&LookupAccountSidW)>();
     lookups = 0;
     EXPECT_EQ(getGroup(str(L"S-1-5-32-544")), nullptr);

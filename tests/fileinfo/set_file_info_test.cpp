@@ -31,8 +31,7 @@ struct TimeCall {
 };
 decltype(&SetFileTime) systemSetFileTime = nullptr;
 std::vector<TimeCall> timeCalls;
-BOOL WINAPI recordingSetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access,
-                                 const FILETIME* write) {
+BOOL WINAPI recordingSetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write) {
     timeCalls.push_back({creation != nullptr, access != nullptr, write != nullptr, creation ? javaTime(*creation) : 0,
                          access ? javaTime(*access) : 0, write ? javaTime(*write) : 0});
     return systemSetFileTime(file, creation, access, write);
@@ -113,10 +112,10 @@ TEST_F(SetFileInfo, EachTimeGoesToItsOwnSlotAndTheOthersStay) {
 
 TEST_F(SetFileInfo, TimesAloneNeverReadOrWriteAttributes) {
     const std::wstring file = timedFile(L"file");
-    host::ImportPatch get = dll.replaceImport("KERNEL32.dll", "GetFileAttributesW",
-                                              reinterpret_cast<void*>(&countingGetFileAttributesW));
-    host::ImportPatch set = dll.replaceImport("KERNEL32.dll", "SetFileAttributesW",
-                                              reinterpret_cast<void*>(&countingSetFileAttributesW));
+    host::ImportPatch get =
+        dll.replaceImport("KERNEL32.dll", "GetFileAttributesW", reinterpret_cast<void*>(&countingGetFileAttributesW));
+    host::ImportPatch set =
+        dll.replaceImport("KERNEL32.dll", "SetFileAttributesW", reinterpret_cast<void*>(&countingSetFileAttributesW));
     systemGetFileAttributesW = get.original<decltype(&GetFileAttributesW)>();
     systemSetFileAttributesW = set.original<decltype(&SetFileAttributesW)>();
     attributeCalls = 0;
@@ -186,8 +185,8 @@ TEST_F(SetFileInfo, HiddenSystemAndArchiveFollowTheirBits) {
 
     setFileInfo(folder, 0x02, 0, 0, 0, 0x20 | 0x80);
     expectNothingPending();
-    EXPECT_EQ(attributes(folder), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                                     FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(attributes(folder),
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     setFileInfo(folder, 0x03, 0, 0, 0, 0x16d0000);  // a folder's read-only bit is not kept by Wine either
     expectNothingPending();
     EXPECT_EQ(attributes(folder) & 0x06, 0u);
@@ -235,8 +234,8 @@ TEST_F(SetFileInfo, RefusedTimeChangeClosesTheFileAndSkipsTheAttributes) {
 
 TEST_F(SetFileInfo, RefusedAttributesKeepTheTimesAlreadySet) {
     const std::wstring file = timedFile(L"file");
-    host::ImportPatch patch = dll.replaceImport("KERNEL32.dll", "SetFileAttributesW",
-                                                reinterpret_cast<void*>(&refusingSetFileAttributesW));
+    host::ImportPatch patch =
+        dll.replaceImport("KERNEL32.dll", "SetFileAttributesW", reinterpret_cast<void*>(&refusingSetFileAttributesW));
     setFileInfo(file, 0x06, kNewModified, 0, 0, 0x20);
     expectThrown("java/io/IOException", expectedSystemMessage(ERROR_ACCESS_DENIED));
     EXPECT_EQ(javaTime(systemAttributes(file).ftLastWriteTime), kNewModified);

@@ -50,8 +50,8 @@ TEST_F(VmTest, ConstructorsRecordTheirArgumentsInEveryForm) {
 
 TEST_F(VmTest, ConstructorOfAnotherClassIsReported) {
     jmethodID baseCtor = env->GetMethodID(classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V");
-    EXPECT_EQ(env->functions->NewObject(env, classRef("com/vantrell/io/FileInfoEx"), baseCtor, stringRef("a"),
-                                        jint(0), jlong(0), jlong(0)),
+    EXPECT_EQ(env->functions->NewObject(env, classRef("com/vantrell/io/FileInfoEx"), baseCtor, stringRef("a"), jint(0),
+                                        jlong(0), jlong(0)),
               nullptr);
     EXPECT_REPORTED("NewObject: constructor of com/vantrell/io/FileInfo used to make a com/vantrell/io/FileInfoEx");
 }
@@ -60,8 +60,9 @@ TEST_F(VmTest, ArgumentOfTheWrongClassIsReported) {
     jclass cls = classRef("com/vantrell/io/UrlEx");
     jmethodID ctor = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;J)V");
     EXPECT_EQ(env->functions->NewObject(env, cls, ctor, fileInfo(), jlong(1)), nullptr);
-    EXPECT_REPORTED("NewObject: argument 1 of com/vantrell/io/UrlEx.<init>(Ljava/lang/String;J)V is a "
-                    "com/vantrell/io/FileInfo");
+    EXPECT_REPORTED(
+        "NewObject: argument 1 of com/vantrell/io/UrlEx.<init>(Ljava/lang/String;J)V is a "
+        "com/vantrell/io/FileInfo");
 }
 
 TEST_F(VmTest, InterfaceAndAbstractClassCannotBeInstantiated) {
@@ -83,8 +84,7 @@ TEST_F(VmTest, InterfaceMethodDispatchesToTheMonitorsBehaviour) {
     std::vector<bool> answers = {false, false, true};
     size_t asked = 0;
     jobject monitor = vm.newLocal(newProgressMonitor(vm, [&] { return answers[asked++]; }));
-    jmethodID isCanceled =
-        env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
     ASSERT_NE(isCanceled, nullptr);
 
     EXPECT_FALSE(env->functions->CallBooleanMethod(env, monitor, isCanceled));
@@ -117,8 +117,7 @@ TEST_F(VmTest, ExceptionRaisedByTheMonitorIsPendingAfterTheCall) {
         vm.throwNew("java/lang/IllegalStateException", "monitor broke");
         return true;
     }));
-    jmethodID isCanceled =
-        env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
 
     EXPECT_FALSE(env->CallBooleanMethod(monitor, isCanceled));
     EXPECT_TRUE(env->ExceptionCheck());
@@ -127,25 +126,25 @@ TEST_F(VmTest, ExceptionRaisedByTheMonitorIsPendingAfterTheCall) {
 }
 
 TEST_F(VmTest, MethodIdUsedOnAnObjectOfAnotherClassIsReported) {
-    jmethodID isCanceled =
-        env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
     EXPECT_FALSE(env->functions->CallBooleanMethod(env, fileInfo(), isCanceled));
-    EXPECT_REPORTED("CallBooleanMethod: method id of org/eclipse/core/runtime/IProgressMonitor.isCanceled()Z used "
-                    "on an object of class com/vantrell/io/FileInfo");
+    EXPECT_REPORTED(
+        "CallBooleanMethod: method id of org/eclipse/core/runtime/IProgressMonitor.isCanceled()Z used "
+        "on an object of class com/vantrell/io/FileInfo");
 }
 
 TEST_F(VmTest, CallOfTheWrongResultTypeIsReported) {
     jobject monitor = vm.newLocal(newProgressMonitor(vm, [] { return true; }));
-    jmethodID isCanceled =
-        env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
     EXPECT_EQ(env->functions->CallIntMethod(env, monitor, isCanceled), 0);
     EXPECT_REPORTED("CallIntMethod: org/eclipse/core/runtime/IProgressMonitor.isCanceled()Z does not return I");
 }
 
 TEST_F(VmTest, HostMethodsCanReturnObjects) {
     Class* cls = vm.defineClass("test/Named");
-    vm.defineMethod(cls, "name", "()Ljava/lang/String;",
-                    [](Vm& v, Object*, const std::vector<Value>&) { return Value::object(v.newString(std::string("n"))); });
+    vm.defineMethod(cls, "name", "()Ljava/lang/String;", [](Vm& v, Object*, const std::vector<Value>&) {
+        return Value::object(v.newString(std::string("n")));
+    });
     Method* count = vm.defineMethod(cls, "count", "(I)J", [](Vm&, Object*, const std::vector<Value>& a) {
         return Value::longValue(a[0].v.i * 3LL);
     });

@@ -14,15 +14,22 @@ struct PendingCase {
 
 TEST_F(VmTest, CallWithExceptionPendingIsReportedAndDoesNothing) {
     const PendingCase cases[] = {
-        {"FindClass", [](JNIEnv* e, jstring, jclass, jmethodID, jobject) { return e->FindClass("java/lang/String") != nullptr; }},
-        {"GetStringLength", [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->GetStringLength(s) != 0; }},
-        {"GetStringChars", [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->GetStringChars(s, nullptr) != nullptr; }},
-        {"NewStringUTF", [](JNIEnv* e, jstring, jclass, jmethodID, jobject) { return e->NewStringUTF("x") != nullptr; }},
-        {"GetMethodID", [](JNIEnv* e, jstring, jclass c, jmethodID, jobject) { return e->GetMethodID(c, "isCanceled", "()Z") != nullptr; }},
-        {"CallBooleanMethod", [](JNIEnv* e, jstring, jclass, jmethodID m, jobject o) { return e->functions->CallBooleanMethod(e, o, m) != JNI_FALSE; }},
-        {"NewGlobalRef", [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->NewGlobalRef(s) != nullptr; }},
-        {"ThrowNew", [](JNIEnv* e, jstring, jclass, jmethodID, jobject) {
-             return e->ThrowNew(e->FindClass("java/io/IOException"), "x") == JNI_OK; }},
+        {"FindClass",
+         [](JNIEnv* e, jstring, jclass, jmethodID, jobject) { return e->FindClass("java/lang/String") != nullptr; }},
+        {"GetStringLength",
+         [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->GetStringLength(s) != 0; }},
+        {"GetStringChars",
+         [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->GetStringChars(s, nullptr) != nullptr; }},
+        {"NewStringUTF",
+         [](JNIEnv* e, jstring, jclass, jmethodID, jobject) { return e->NewStringUTF("x") != nullptr; }},
+        {"GetMethodID", [](JNIEnv* e, jstring, jclass c, jmethodID,
+                           jobject) { return e->GetMethodID(c, "isCanceled", "()Z") != nullptr; }},
+        {"CallBooleanMethod", [](JNIEnv* e, jstring, jclass, jmethodID m,
+                                 jobject o) { return e->functions->CallBooleanMethod(e, o, m) != JNI_FALSE; }},
+        {"NewGlobalRef",
+         [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->NewGlobalRef(s) != nullptr; }},
+        {"ThrowNew", [](JNIEnv* e, jstring, jclass, jmethodID,
+                        jobject) { return e->ThrowNew(e->FindClass("java/io/IOException"), "x") == JNI_OK; }},
     };
     bool called = false;
     Object* monitor = newProgressMonitor(vm, [&] { return called = true; });
@@ -36,7 +43,8 @@ TEST_F(VmTest, CallWithExceptionPendingIsReportedAndDoesNothing) {
         vm.clearViolations();
         vm.throwNew("java/lang/IllegalStateException", "pending");
         EXPECT_FALSE(c.callReturnsSomething(env, s, iface, isCanceled, monitorRef));
-        EXPECT_THAT(vm.violations(), ::testing::Contains(std::string(c.function) + " called with an exception pending"));
+        EXPECT_THAT(vm.violations(),
+                    ::testing::Contains(std::string(c.function) + " called with an exception pending"));
         EXPECT_EQ(vm.pendingMessage(), "pending");
         vm.clearPendingException();
     }

@@ -27,15 +27,18 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
              return c != nullptr;
          },
          2, "java/lang/OutOfMemoryError"},
-        {"NewObject", [](Faults& f) { f.failCall(3, {"NewObject", "NewObjectV", "NewObjectA"}); },
-         [](VmTest& t, JNIEnv*) { return t.fileInfo() != nullptr; }, 3,
-         "java/lang/OutOfMemoryError"},
-        {"NewObjectArray", [](Faults& f) { f.failCall(1, {"NewObjectArray"}); },
-         [](VmTest& t, JNIEnv* e) {
-             return e->NewObjectArray(2, t.classRef("java/lang/String"), nullptr) != nullptr;
+        {"NewObject",
+         [](Faults& f) {
+             f.failCall(3, {"NewObject", "NewObjectV", "NewObjectA"});
          },
+         [](VmTest& t, JNIEnv*) { return t.fileInfo() != nullptr; }, 3, "java/lang/OutOfMemoryError"},
+        {"NewObjectArray", [](Faults& f) { f.failCall(1, {"NewObjectArray"}); },
+         [](VmTest& t, JNIEnv* e) { return e->NewObjectArray(2, t.classRef("java/lang/String"), nullptr) != nullptr; },
          1, "java/lang/OutOfMemoryError"},
-        {"NewString and NewStringUTF", [](Faults& f) { f.failCall(2, {"NewString", "NewStringUTF"}); },
+        {"NewString and NewStringUTF",
+         [](Faults& f) {
+             f.failCall(2, {"NewString", "NewStringUTF"});
+         },
          [](VmTest&, JNIEnv* e) {
              const jchar units[] = {'a', 'b'};
              return e->NewStringUTF("a") != nullptr && e->NewString(units, 2) != nullptr;
@@ -56,8 +59,8 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
              f.missingMethodName = "<init>";
          },
          [](VmTest& t, JNIEnv* e) {
-             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>",
-                                   "(Ljava/lang/String;IJJ)V") != nullptr;
+             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V") !=
+                    nullptr;
          },
          0, "java/lang/NoSuchMethodError"},
         {"GetMethodID without exception",
@@ -67,13 +70,12 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
              f.missingMethodRaises = false;
          },
          [](VmTest& t, JNIEnv* e) {
-             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>",
-                                   "(Ljava/lang/String;IJJ)V") != nullptr;
+             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V") !=
+                    nullptr;
          },
          0, ""},
         {"EnsureLocalCapacity", [](Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); },
-         [](VmTest&, JNIEnv* e) { return e->EnsureLocalCapacity(8) == JNI_OK; },
-         0, "java/lang/OutOfMemoryError"},
+         [](VmTest&, JNIEnv* e) { return e->EnsureLocalCapacity(8) == JNI_OK; }, 0, "java/lang/OutOfMemoryError"},
         {"GetLongArrayElements", [](Faults& f) { f.failCall(1, {"GetLongArrayElements"}, true); },
          [](VmTest& t, JNIEnv* e) {
              auto a = static_cast<jlongArray>(t.vm.newLocal(t.vm.newLongArray({1})));
@@ -119,7 +121,6 @@ TEST_F(FaultTest, FiredFaultCanBeArmedAgain) {
     EXPECT_EQ(env->GetStringChars(s, nullptr), nullptr);
 }
 
-
 // The general fault, once for each kind of function it can fail: the call
 // fails as in a real VM, is named, and only such calls are counted.
 struct GeneralFaultCase {
@@ -133,12 +134,11 @@ class GeneralFaultTest : public VmTest {
 public:
     GeneralFaultTest() {
         Class* cls = vm.defineClass("test/Counter");
-        vm.defineMethod(cls, "next", "()J", [](Vm&, Object*, const std::vector<Value>&) {
-            return Value::longValue(7);
-        });
+        vm.defineMethod(cls, "next", "()J",
+                        [](Vm&, Object*, const std::vector<Value>&) { return Value::longValue(7); });
         vm.defineMethod(cls, "make", "()I", [](Vm&, Object*, const std::vector<Value>&) {
-            return Value::integer(3);
-        })->isStatic = true;
+              return Value::integer(3);
+          })->isStatic = true;
     }
     jclass counter() { return classRef("test/Counter"); }
 };
@@ -155,14 +155,17 @@ TEST_F(GeneralFaultTest, FailsEachKindOfFallibleCallAsTheVmWould) {
          },
          "java/lang/NoSuchMethodError"},
         {"GetStaticMethodID",
-         [](VmTest& t, JNIEnv* e) { return e->GetStaticMethodID(t.classRef("test/Counter"), "make", "()I") != nullptr; },
+         [](VmTest& t, JNIEnv* e) {
+             return e->GetStaticMethodID(t.classRef("test/Counter"), "make", "()I") != nullptr;
+         },
          "java/lang/NoSuchMethodError"},
         {"NewGlobalRef", [](VmTest& t, JNIEnv* e) { return e->NewGlobalRef(t.stringRef("g")) != nullptr; }, ""},
         {"NewWeakGlobalRef", [](VmTest& t, JNIEnv* e) { return e->NewWeakGlobalRef(t.stringRef("w")) != nullptr; },
          oom},
         {"AllocObject", [](VmTest& t, JNIEnv* e) { return e->AllocObject(t.classRef("test/Counter")) != nullptr; },
          oom},
-        {"NewObjectV", [](VmTest& t, JNIEnv*) { return t.fileInfo() != nullptr; }, oom},  // jni.h: NewObject calls NewObjectV
+        {"NewObjectV", [](VmTest& t, JNIEnv*) { return t.fileInfo() != nullptr; },
+         oom},  // jni.h: NewObject calls NewObjectV
         {"NewObjectArray",
          [](VmTest& t, JNIEnv* e) { return e->NewObjectArray(1, t.classRef("java/lang/String"), nullptr) != nullptr; },
          oom},

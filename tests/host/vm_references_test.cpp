@@ -78,8 +78,8 @@ TEST_F(VmTest, MoreLiveLocalReferencesThanTheFrameMayHoldAreReported) {
     const BoundCase cases[] = {
         {"default", [](JNIEnv*) {}, 16, false},
         {"EnsureLocalCapacity", [](JNIEnv* e) { ASSERT_EQ(e->EnsureLocalCapacity(40), JNI_OK); }, 40, false},
-        {"EnsureLocalCapacity below the default", [](JNIEnv* e) { ASSERT_EQ(e->EnsureLocalCapacity(3), JNI_OK); },
-         16, false},
+        {"EnsureLocalCapacity below the default", [](JNIEnv* e) { ASSERT_EQ(e->EnsureLocalCapacity(3), JNI_OK); }, 16,
+         false},
         {"PushLocalFrame", [](JNIEnv* e) { ASSERT_EQ(e->PushLocalFrame(64), JNI_OK); }, 64, true},
     };
     Object* s = vm.newString(std::string("x"));

@@ -34,10 +34,10 @@ TEST_F(VmTest, BuffersStillHeldWhenTheFrameClosesAreReported) {
     env->ReleaseStringChars(s, released);
     vm.popFrame();
 
-    EXPECT_THAT(vm.violations(), ::testing::UnorderedElementsAre(
-                                     "Vm::popFrame: string characters (GetStringChars) not released",
-                                     "Vm::popFrame: string UTF characters (GetStringUTFChars) not released",
-                                     "Vm::popFrame: long[] elements (GetLongArrayElements) not released"));
+    EXPECT_THAT(vm.violations(),
+                ::testing::UnorderedElementsAre("Vm::popFrame: string characters (GetStringChars) not released",
+                                                "Vm::popFrame: string UTF characters (GetStringUTFChars) not released",
+                                                "Vm::popFrame: long[] elements (GetLongArrayElements) not released"));
 }
 
 TEST_F(VmTest, ReleasingTwiceOrWithTheWrongFunctionIsReported) {
@@ -89,23 +89,26 @@ void writeElements(JNIEnv* env, jlongArray a, size_t index, bool critical, jint 
 TEST_F(VmTest, BuffersWrittenPastTheirEndAreReportedAtRelease) {
     constexpr size_t kEnd = 2 * sizeof(jlong);
     const OverrunCase cases[] = {
-        {"chars, the unit after the text", [](JNIEnv* env, jstring s, jlongArray) { writeChars(env, s, 3, false); },
+        {"chars, the unit after the text", [](JNIEnv* jni, jstring s, jlongArray) { writeChars(jni, s, 3, false); },
          ""},
-        {"chars, one unit further", [](JNIEnv* env, jstring s, jlongArray) { writeChars(env, s, 4, false); },
+        {"chars, one unit further", [](JNIEnv* jni, jstring s, jlongArray) { writeChars(jni, s, 4, false); },
          "ReleaseStringChars: the buffer was written past its end"},
-        {"critical chars", [](JNIEnv* env, jstring s, jlongArray) { writeChars(env, s, 4, true); },
+        {"critical chars", [](JNIEnv* jni, jstring s, jlongArray) { writeChars(jni, s, 4, true); },
          "ReleaseStringCritical: the buffer was written past its end"},
-        {"UTF chars, past the terminator", [](JNIEnv* env, jstring s, jlongArray) {
-             auto utf = const_cast<char*>(env->GetStringUTFChars(s, nullptr));
+        {"UTF chars, past the terminator",
+         [](JNIEnv* jni, jstring s, jlongArray) {
+             auto utf = const_cast<char*>(jni->GetStringUTFChars(s, nullptr));
              utf[4] = 'x';
-             env->ReleaseStringUTFChars(s, utf);
-         }, "ReleaseStringUTFChars: the buffer was written past its end"},
-        {"long elements, inside", [](JNIEnv* env, jstring, jlongArray a) { writeElements(env, a, kEnd - 1, false, 0); },
+             jni->ReleaseStringUTFChars(s, utf);
+         },
+         "ReleaseStringUTFChars: the buffer was written past its end"},
+        {"long elements, inside", [](JNIEnv* jni, jstring, jlongArray a) { writeElements(jni, a, kEnd - 1, false, 0); },
          ""},
         {"long elements, past the end",
-         [](JNIEnv* env, jstring, jlongArray a) { writeElements(env, a, kEnd, false, JNI_ABORT); },
+         [](JNIEnv* jni, jstring, jlongArray a) { writeElements(jni, a, kEnd, false, JNI_ABORT); },
          "ReleaseLongArrayElements: the buffer was written past its end"},
-        {"critical array, past the end", [](JNIEnv* env, jstring, jlongArray a) { writeElements(env, a, kEnd, true, 0); },
+        {"critical array, past the end",
+         [](JNIEnv* jni, jstring, jlongArray a) { writeElements(jni, a, kEnd, true, 0); },
          "ReleasePrimitiveArrayCritical: the buffer was written past its end"},
     };
     for (const OverrunCase& c : cases) {
@@ -134,7 +137,10 @@ TEST_F(VmTest, NewStringUTFDecodesModifiedUtf8) {
     const Utf8Case cases[] = {
         {"ascii", "plain", u"plain", ""},
         {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC", ""},
-        {"zero as C0 80", "a\xC0\x80" "b", std::u16string(u"a\0b", 3), ""},
+        {"zero as C0 80",
+         "a\xC0\x80"
+         "b",
+         std::u16string(u"a\0b", 3), ""},
         {"surrogates as two 3-byte sequences", "\xED\xA0\xBD\xED\xB8\x80", u"\U0001F600", ""},
         {"4-byte sequence", "\xF0\x9F\x98\x80", u"\U0001F600", "NewStringUTF: text has a 4-byte UTF-8 sequence"},
         {"truncated sequence", "a\xC3", u"a", "NewStringUTF: text is not valid modified UTF-8"},

@@ -16,9 +16,7 @@ class VmTest : public ::testing::Test {
 public:
     VmTest() : env(vm.env()) { registerAppClasses(vm); }
 
-    jclass classRef(const char* name) {
-        return static_cast<jclass>(vm.newLocal(vm.classObject(vm.findClass(name))));
-    }
+    jclass classRef(const char* name) { return static_cast<jclass>(vm.newLocal(vm.classObject(vm.findClass(name)))); }
     jstring stringRef(const std::string& utf8) { return static_cast<jstring>(vm.newLocal(vm.newString(utf8))); }
     jobject fileInfo() {
         jclass cls = classRef("com/vantrell/io/FileInfo");
@@ -31,8 +29,7 @@ public:
 };
 
 // The violation list contains an entry with `text` in it.
-#define EXPECT_REPORTED(text) \
-    EXPECT_THAT(vm.violations(), ::testing::Contains(::testing::HasSubstr(text)))
+#define EXPECT_REPORTED(text) EXPECT_THAT(vm.violations(), ::testing::Contains(::testing::HasSubstr(text)))
 #define EXPECT_NO_VIOLATIONS() EXPECT_THAT(vm.violations(), ::testing::IsEmpty())
 
 }  // namespace host

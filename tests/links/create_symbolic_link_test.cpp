@@ -104,8 +104,7 @@ TEST_F(LinkCreation, WithTheSystemsOwnFunction) {
     initialise();
     // Wine's CreateSymbolicLinkW reports success and creates nothing: what
     // shows is that the look-up finds the system's function and calls it.
-    const bool systemHasIt =
-        GetProcAddress(moduleOfImportedCreateFileW(), "CreateSymbolicLinkW") != nullptr;
+    const bool systemHasIt = GetProcAddress(moduleOfImportedCreateFileW(), "CreateSymbolicLinkW") != nullptr;
     create(str(scratch / L"link"), str(scratch / L"target"), false);
     if (systemHasIt)
         expectNothingPending();

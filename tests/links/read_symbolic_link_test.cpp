@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+using testing_support::absoluteLink;
 using testing_support::DllTest;
 using testing_support::expectedSystemMessage;
-using testing_support::absoluteLink;
 using testing_support::kMountPointTag;
 using testing_support::kSymlinkTag;
-using testing_support::ReparseReply;
 using testing_support::reparseData;
+using testing_support::ReparseReply;
 using testing_support::ScratchDir;
 
 namespace {
@@ -93,9 +93,7 @@ protected:
         systemCreateFileW = patch.original<decltype(&CreateFileW)>();
         return patch;
     }
-    host::Object* readLink(const std::wstring& path) {
-        return read(vm.newString(testing_support::toUtf8(path)));
-    }
+    host::Object* readLink(const std::wstring& path) { return read(vm.newString(testing_support::toUtf8(path))); }
 };
 
 }  // namespace
@@ -168,8 +166,8 @@ TEST_F(ReadSymbolicLink, StandInReparseDataGivesTheSubstituteNameOrTheReason) {
         const char* exception;  // null: the name is returned
         std::u16string expected;
     } cases[] = {
-        {"absolute link: the substitute name with its prefix", absoluteLink(u"\\??\\C:\\data\\target", u"C:\\data\\target"),
-         nullptr, u"\\??\\C:\\data\\target"},
+        {"absolute link: the substitute name with its prefix",
+         absoluteLink(u"\\??\\C:\\data\\target", u"C:\\data\\target"), nullptr, u"\\??\\C:\\data\\target"},
         {"relative link stored print name first: read at its offset, as stored",
          reparseData(kSymlinkTag, 12, 18, 0, 12, 1, {u"print!", u"..\\target"}), nullptr, u"..\\target"},
         {"name with a NUL and a lone surrogate, stored as is", absoluteLink(std::u16string(u"a\0b\xD800", 4), u""),
@@ -227,12 +225,12 @@ TEST_F(ReadSymbolicLink, EveryReturnedLengthIsHonoured) {
     for (DWORD length = 0; length <= kBufferBytes && failures < 5; ++length) {
         reply.returned = length;
         host::Object* result = readLink(file);
-        std::string expected = length < 4 ? "Not a link or reparse point"
+        std::string expected = length < 4             ? "Not a link or reparse point"
                                : length < link.size() ? "Invalid symbolic link offset/length"
                                                       : "";
-        std::string got = result ? "name " + testing_support::toUtf8(std::wstring(result->chars.begin(),
-                                                                                  result->chars.end()))
-                                 : vm.pendingMessage();
+        std::string got =
+            result ? "name " + testing_support::toUtf8(std::wstring(result->chars.begin(), result->chars.end()))
+                   : vm.pendingMessage();
         vm.clearPendingException();
         if (expected.empty()) expected = "name \\??\\C:\\t";
         if (got != expected) {

@@ -52,14 +52,13 @@ std::vector<PathArgument> pathArguments() {
          }},
         {"nSetFileInfo", "path",
          [](Caller& c, Places&, O bad) {
-             c.swept<natives::nSetFileInfo>(bad, jint(0x1F), jlong(0), jlong(0),
-                                                               jlong(0), jint(0x1ff0000));
+             c.swept<natives::nSetFileInfo>(bad, jint(0x1F), jlong(0), jlong(0), jlong(0), jint(0x1ff0000));
              return true;
          }},
         {"nGetUser", "sid", [](Caller& c, Places&, O bad) { return !c.swept<natives::nGetUser>(bad, jint(0)); }},
-        {"nGetGroup", "sid",
-         [](Caller& c, Places&, O bad) { return !c.swept<natives::nGetGroup>(bad, jint(0)); }},
-        {"nReadSymbolicLink", "path", [](Caller& c, Places&, O bad) { return !c.swept<natives::nReadSymbolicLink>(bad); }},
+        {"nGetGroup", "sid", [](Caller& c, Places&, O bad) { return !c.swept<natives::nGetGroup>(bad, jint(0)); }},
+        {"nReadSymbolicLink", "path",
+         [](Caller& c, Places&, O bad) { return !c.swept<natives::nReadSymbolicLink>(bad); }},
         {"nCreateSymbolicLink", "link",
          [s](Caller& c, Places& p, O bad) {
              c.swept<natives::nCreateSymbolicLink>(bad, s(p.file1), false);
@@ -72,8 +71,7 @@ std::vector<PathArgument> pathArguments() {
          }},
         {"nCopyFileCallback", "source",
          [s, monitor](Caller& c, Places& p, O bad) {
-             return c.swept<natives::nCopyFileCallback>(bad, s(p.scratch / L"copy"), false,
-                                                  monitor()) == 0;
+             return c.swept<natives::nCopyFileCallback>(bad, s(p.scratch / L"copy"), false, monitor()) == 0;
          }},
         {"nCopyFileCallback", "destination",
          [s, monitor](Caller& c, Places& p, O bad) {
@@ -81,8 +79,7 @@ std::vector<PathArgument> pathArguments() {
          }},
         {"nMoveFileCallback", "source",
          [s, monitor](Caller& c, Places& p, O bad) {
-             return c.swept<natives::nMoveFileCallback>(bad, s(p.scratch / L"moved"), false,
-                                                  monitor()) == 0;
+             return c.swept<natives::nMoveFileCallback>(bad, s(p.scratch / L"moved"), false, monitor()) == 0;
          }},
         {"nMoveFileCallback", "destination",
          [s, monitor](Caller& c, Places& p, O bad) {
@@ -108,8 +105,8 @@ std::vector<PathArgument> pathArguments() {
         {"nShellMenuAttach", "paths element",
          [](Caller& c, Places& p, O bad) {
              if (!p.window()) return true;
-             const jlong object = c.swept<natives::nShellMenuAttach>(asLong(p.window()), jlong(0),
-                 reliability::stringArray(host::Vm::shared(), {bad}), true, jint(0));
+             const jlong object = c.swept<natives::nShellMenuAttach>(
+                 asLong(p.window()), jlong(0), reliability::stringArray(host::Vm::shared(), {bad}), true, jint(0));
              if (object) c.helper<natives::nShellMenuDestroy>(object);
              return object == 0;
          }},
@@ -151,10 +148,10 @@ TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
                 vm.clearViolations();
                 if (round == 0) continue;
                 EXPECT_EQ(Footprint::take(vm, nullptr), before);
-                std::printf("bad input | %-28s %-13s | %-11s | %s %s\n", a.native, a.argument, k.kind,
-                            r.pendingClass.empty() ? (placeholder ? "placeholder" : "answered")
-                                                   : r.pendingClass.c_str(),
-                            r.pendingMessage.c_str());
+                std::printf(
+                    "bad input | %-28s %-13s | %-11s | %s %s\n", a.native, a.argument, k.kind,
+                    r.pendingClass.empty() ? (placeholder ? "placeholder" : "answered") : r.pendingClass.c_str(),
+                    r.pendingMessage.c_str());
             }
         }
     }

@@ -35,7 +35,7 @@ Verdict voidResult(const Caller& c) { return {c.record.pendingClass.empty(), tru
 
 std::u16string chars(const Object* s) { return s ? s->chars : u"(null)"; }
 
-using Lookup = natives::nGetUser::type;  // and nGetGroup
+using Lookup = natives::nGetUser::type;               // and nGetGroup
 using CopyOrMove = natives::nCopyFileCallback::type;  // and nMoveFileCallback
 
 jlong asLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<intptr_t>(handle)); }
@@ -76,8 +76,8 @@ std::vector<Scenario> scenarios() {
         {"nListFileInfos", "ExtendedRecordsBeyondTheFirstArrayWithAMonitor",
          [](Caller& c) {
              Object* monitor = host::newProgressMonitor(vm(), [] { return false; });
-             Object* r = c.swept<natives::nListFileInfos>(jstr(places().listing + L"\\*"), jint(0x78),
-                                                monitor, jint(1));
+             Object* r =
+                 c.swept<natives::nListFileInfos>(jstr(places().listing + L"\\*"), jint(0x78), monitor, jint(1));
              return objectResult(r, r && r->elements.size() == size_t(reliability::kListedFiles));
          }},
         {"nSetFileInfo", "TimesAttributesAndReadOnlyState",
@@ -98,8 +98,7 @@ std::vector<Scenario> scenarios() {
          }},
         {"nCreateSymbolicLink", "WinesOwnFunction",
          [](Caller& c) {
-             c.swept<natives::nCreateSymbolicLink>(jstr(places().scratch / L"link"), jstr(places().file1),
-                                 false);
+             c.swept<natives::nCreateSymbolicLink>(jstr(places().scratch / L"link"), jstr(places().file1), false);
              return voidResult(c);
          }},
         {"nCopyFileCallback", "StandInProgressEveryChunk",
@@ -110,8 +109,8 @@ std::vector<Scenario> scenarios() {
          }},
         {"nCopyFileCallback", "ExistingDestination",
          [](Caller& c) {
-             const jlong r = c.swept<natives::nCopyFileCallback>(jstr(places().file1), jstr(places().file2),
-                                                 true, nullptr);
+             const jlong r =
+                 c.swept<natives::nCopyFileCallback>(jstr(places().file1), jstr(places().file2), true, nullptr);
              return Verdict{false, r == 0};
          },
          "java/io/IOException"},
@@ -131,8 +130,8 @@ std::vector<Scenario> scenarios() {
          }},
         {"nCompareByteByByte", "MissingFirstFile",
          [](Caller& c) {
-             const jboolean r = c.swept<natives::nCompareByteByByte>(jstr(places().scratch / L"none"),
-                                                 jstr(places().file2), nullptr);
+             const jboolean r =
+                 c.swept<natives::nCompareByteByByte>(jstr(places().scratch / L"none"), jstr(places().file2), nullptr);
              return Verdict{false, r == JNI_FALSE};
          },
          "java/io/IOException"},
@@ -146,7 +145,7 @@ std::vector<Scenario> scenarios() {
         {"nFindFirstChangeNotification", "Folder",
          [](Caller& c) {
              const jlong r = c.swept<natives::nFindFirstChangeNotification>(jstr(places().watched), false,
-                                                jint(FILE_NOTIFY_CHANGE_FILE_NAME));
+                                                                            jint(FILE_NOTIFY_CHANGE_FILE_NAME));
              if (r != -1) FindCloseChangeNotification(reinterpret_cast<HANDLE>(static_cast<intptr_t>(r)));
              return Verdict{r != -1, r == -1};
          }},
@@ -249,8 +248,8 @@ TEST_P(FaultSweep, EveryFallibleCallFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Natives, FaultSweep, testing::ValuesIn(scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                             return std::string(info.param.native) + "_" + info.param.name;
+                         [](const testing::TestParamInfo<Scenario>& test) {
+                             return std::string(test.param.native) + "_" + test.param.name;
                          });
 
 }  // namespace

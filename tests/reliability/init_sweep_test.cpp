@@ -47,8 +47,8 @@ ChildRun runChild(int point) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process = {};
     SetEnvironmentVariableW(kPointVariable, std::to_wstring(point).c_str());
-    const BOOL started = CreateProcessW(exe, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                        &process);
+    const BOOL started =
+        CreateProcessW(exe, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableW(kPointVariable, nullptr);
     CloseHandle(writeEnd);
     if (started) {
@@ -97,7 +97,8 @@ void sweepPoint(int point) {
     caller.failAt = point;
     caller.swept<natives::nInitStatic>();
     const reliability::CallRecord& r = caller.record;
-    const size_t globalRefsMade = vm.jniCalls("NewGlobalRef") - (r.faulted == "NewGlobalRef" ? 1 : 0);
+    const auto globalRefsMade =
+        static_cast<size_t>(vm.jniCalls("NewGlobalRef") - (r.faulted == "NewGlobalRef" ? 1 : 0));
     for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
     EXPECT_EQ(r.leftoverLocals, 0) << "local references left behind";
     if (point == 0) {
@@ -119,9 +120,7 @@ void sweepPoint(int point) {
     vm.resetStats();
     dll.native<natives::nInitStatic>()();
     EXPECT_EQ(vm.jniCalls(), 0u);
-    EXPECT_EQ(dll.native<natives::nGetFileInfo>()(
-                  vm.newString(std::string("C:\\")), nullptr, 0),
-              nullptr);
+    EXPECT_EQ(dll.native<natives::nGetFileInfo>()(vm.newString(std::string("C:\\")), nullptr, 0), nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");
     EXPECT_EQ(vm.pendingMessage(), "Not initialized");
     vm.clearPendingException();

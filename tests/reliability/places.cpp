@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 
-
 namespace reliability {
 
 Places::Places() {

@@ -16,7 +16,7 @@
 namespace reliability {
 
 constexpr size_t kFileBytes = 3 * 0x10000 + 3392;  // three full chunks and a short one
-constexpr int kListedFiles = 17;                  // one more than the listing's first array holds
+constexpr int kListedFiles = 17;                   // one more than the listing's first array holds
 
 struct Places {
     Places();

@@ -37,9 +37,9 @@ struct Footprint {
     // `window` may be null.
     static Footprint take(host::Vm& vm, HWND window);
     bool operator==(const Footprint& o) const {
-        return std::tie(globalRefs, heldBuffers, handles, gdiObjects, userObjects, windowProcedure,
-                        windowProperties) == std::tie(o.globalRefs, o.heldBuffers, o.handles, o.gdiObjects,
-                                                      o.userObjects, o.windowProcedure, o.windowProperties);
+        return std::tie(globalRefs, heldBuffers, handles, gdiObjects, userObjects, windowProcedure, windowProperties) ==
+               std::tie(o.globalRefs, o.heldBuffers, o.handles, o.gdiObjects, o.userObjects, o.windowProcedure,
+                        o.windowProperties);
     }
     std::string describe() const;
     friend void PrintTo(const Footprint& f, std::ostream* os) { *os << f.describe(); }

@@ -48,8 +48,8 @@ struct Route {
     HRESULT shellResult;  // what the stand-in's call answers
     Call call;            // the call that the message must reach, if any
     bool taken;
-    LRESULT result;       // returned when taken
-    LPARAM lParam = 0;    // 0: the message's usual one (lParamFor)
+    LRESULT result;     // returned when taken
+    LPARAM lParam = 0;  // 0: the message's usual one (lParamFor)
 };
 
 DRAWITEMSTRUCT drawItem = {ODT_MENU, 0, 10000, ODA_DRAWENTIRE, 0, nullptr, nullptr, {}, 0};
@@ -84,8 +84,8 @@ const Route kRoutes[] = {
     {"below the range", 3, WM_COMMAND, 9999, S_OK, Call::None, false, 0},
     {"above the range", 3, WM_COMMAND, 20001, S_OK, Call::None, false, 0},
     {"accelerator", 3, WM_COMMAND, MAKEWPARAM(10005, 1), S_OK, Call::None, false, 0},
-    {"a button's click with an identifier in the range", 3, WM_COMMAND, MAKEWPARAM(10005, BN_CLICKED), S_OK,
-     Call::None, false, 0, kControlWindow},
+    {"a button's click with an identifier in the range", 3, WM_COMMAND, MAKEWPARAM(10005, BN_CLICKED), S_OK, Call::None,
+     false, 0, kControlWindow},
     {"a control drawn with identifier 0", 3, WM_DRAWITEM, 0, S_OK, Call::None, false, 0,
      reinterpret_cast<LPARAM>(&buttonDrawn)},
     {"a control measured with identifier 0", 2, WM_MEASUREITEM, 0, S_OK, Call::None, false, 0,
@@ -182,8 +182,8 @@ TEST_F(MenuRouting, InvokeRecordCarriesVerbKeysAndClientOrigin) {
         bool control, shift;
         DWORD mask;
     };
-    const Keys keys[] = {{false, false, 0x20000000}, {true, false, 0x60000000}, {true, true, 0x70000000},
-                         {false, true, 0x30000000}};
+    const Keys keys[] = {
+        {false, false, 0x20000000}, {true, false, 0x60000000}, {true, true, 0x70000000}, {false, true, 0x30000000}};
     for (const Keys& k : keys) {
         SCOPED_TRACE(k.mask);
         BYTE state[256] = {};

@@ -15,10 +15,8 @@ bool isRecorded(UINT message) {
     case WM_MEASUREITEM:
     case WM_INITMENUPOPUP:
     case WM_MENUCHAR:
-    case WM_APP:
-        return true;
-    default:
-        return false;
+    case WM_APP: return true;
+    default: return false;
     }
 }
 
@@ -86,8 +84,7 @@ host::Object* ShellTest::paths(const std::vector<std::wstring>& files) {
 }
 
 jlong ShellTest::attach(jlong window, jlong menu, host::Object* paths, bool subclass) {
-    return dll.native<natives::nShellMenuAttach>()(window, menu, paths,
-                                                                                        subclass, 0);
+    return dll.native<natives::nShellMenuAttach>()(window, menu, paths, subclass, 0);
 }
 
 void ShellTest::destroy(jlong object) { dll.native<natives::nShellMenuDestroy>()(object); }

@@ -3,9 +3,9 @@
 // the test's own, and the natives typed for calling.
 #pragma once
 
-#include "support/shell_stand_ins.h"
 #include "support/dll_test.h"
 #include "support/scratch_dir.h"
+#include "support/shell_stand_ins.h"
 
 #include <windows.h>
 

@@ -30,8 +30,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         file = scratch.writeFile(L"report.txt", "contents");
         createdMenus.clear();
-        createPopupMenu = dll.replaceImport("USER32.dll", "CreatePopupMenu",
-                                            reinterpret_cast<void*>(&recordingCreatePopupMenu));
+        createPopupMenu =
+            dll.replaceImport("USER32.dll", "CreatePopupMenu", reinterpret_cast<void*>(&recordingCreatePopupMenu));
         systemCreatePopupMenu = createPopupMenu.original<decltype(&CreatePopupMenu)>();
     }
     void TearDown() override {

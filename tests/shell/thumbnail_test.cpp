@@ -30,8 +30,8 @@ protected:
         IShellFolder* desktop = nullptr;
         SHGetDesktopFolder(&desktop);
         PIDLIST_RELATIVE ids = nullptr;
-        HRESULT hr = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(name.c_str()), nullptr, &ids,
-                                               nullptr);
+        HRESULT hr =
+            desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(name.c_str()), nullptr, &ids, nullptr);
         CoTaskMemFree(ids);
         desktop->Release();
         return hr;
@@ -44,8 +44,9 @@ protected:
 };
 
 TEST_F(Thumbnail, PathsWithoutADirectoryAndAFileNameAreRefused) {
-    const std::u16string cases[] = {u"photo.jpg", u"\\photo.jpg", u"C:\\data\\", u"C:/data/photo.jpg", u"",
-                                    std::u16string(u"C:\\data\\\0photo.jpg", 18)};
+    const std::u16string cases[] = {u"photo.jpg",  u"\\photo.jpg",
+                                    u"C:\\data\\", u"C:/data/photo.jpg",
+                                    u"",           std::u16string(u"C:\\data\\\0photo.jpg", 18)};
     for (const std::u16string& path : cases) {
         SCOPED_TRACE(testing_support::toUtf8(std::wstring(path.begin(), path.end())));
         EXPECT_EQ(thumbnail(vm.newString(path), 96, 64), 0);

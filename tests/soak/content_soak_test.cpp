@@ -53,8 +53,8 @@ TEST_F(ContentSoak, SymbolicLinks) {
     Object* target = str(L"C:\\target");
     const std::u16string substitute = u"\\??\\C:\\data\\target";
     {
-        host::ImportPatch reparse = testing_support::standInReparseData(
-            dll, testing_support::absoluteLink(substitute, u"C:\\data\\target"));
+        host::ImportPatch reparse =
+            testing_support::standInReparseData(dll, testing_support::absoluteLink(substitute, u"C:\\data\\target"));
         soak({{"nReadSymbolicLink", "link (stand-in reparse data)", [&] {
                    Object* r = read(file);
                    std::string p = pending(nullptr);
@@ -62,20 +62,24 @@ TEST_F(ContentSoak, SymbolicLinks) {
                }}});
     }
     soak({
-        {"nReadSymbolicLink", "no reparse data", [&] { return read(file) ? "a name" : pending("java/io/IOException"); }},
-        {"nReadSymbolicLink", "missing path", [&] { return read(missing) ? "a name" : pending("java/io/IOException"); }},
-        {"nReadSymbolicLink", "null path", [&] {
-             return read(nullptr) ? "a name" : pending("java/lang/NullPointerException", "path");
-         }},
-        {"nCreateSymbolicLink", "file link", [&] {
+        {"nReadSymbolicLink", "no reparse data",
+         [&] { return read(file) ? "a name" : pending("java/io/IOException"); }},
+        {"nReadSymbolicLink", "missing path",
+         [&] { return read(missing) ? "a name" : pending("java/io/IOException"); }},
+        {"nReadSymbolicLink", "null path",
+         [&] { return read(nullptr) ? "a name" : pending("java/lang/NullPointerException", "path"); }},
+        {"nCreateSymbolicLink", "file link",
+         [&] {
              create(link, target, false);
              return pending(nullptr);
          }},
-        {"nCreateSymbolicLink", "null link", [&] {
+        {"nCreateSymbolicLink", "null link",
+         [&] {
              create(nullptr, target, true);
              return pending("java/lang/NullPointerException", "path to link");
          }},
-        {"nCreateSymbolicLink", "null target", [&] {
+        {"nCreateSymbolicLink", "null target",
+         [&] {
              create(link, nullptr, true);
              return pending("java/lang/NullPointerException", "path to target");
          }},
@@ -101,47 +105,57 @@ TEST_F(ContentSoak, CopyAndMove) {
     });
     const jlong whole = static_cast<jlong>(kFileBytes);
     soak({
-        {"nCopyFileCallback", "copy with progress", [&] {
+        {"nCopyFileCallback", "copy with progress",
+         [&] {
              jlong n = copyFile(src, dst, false, carryOn);
              std::string p = pending(nullptr);
              return p.empty() ? expect(n == whole, "not the file's size") : p;
          }},
-        {"nCopyFileCallback", "copy without a monitor", [&] {
+        {"nCopyFileCallback", "copy without a monitor",
+         [&] {
              jlong n = copyFile(src, dst, false, nullptr);
              std::string p = pending(nullptr);
              return p.empty() ? expect(n == whole, "not the file's size") : p;
          }},
-        {"nCopyFileCallback", "monitor stops", [&] {
+        {"nCopyFileCallback", "monitor stops",
+         [&] {
              jlong n = copyFile(src, dst, false, stop);
              std::string p = pending(nullptr);
              return p.empty() ? expect(n < whole, "the whole file") : p;
          }},
-        {"nCopyFileCallback", "monitor raises", [&] {
+        {"nCopyFileCallback", "monitor raises",
+         [&] {
              copyFile(src, dst, false, raising);
              return pending("java/lang/IllegalStateException", "monitor broke");
          }},
-        {"nCopyFileCallback", "destination exists", [&] {
+        {"nCopyFileCallback", "destination exists",
+         [&] {
              copyFile(src, existing, true, carryOn);
              return pending("java/io/IOException");
          }},
-        {"nCopyFileCallback", "missing source", [&] {
+        {"nCopyFileCallback", "missing source",
+         [&] {
              copyFile(missing, dst, false, carryOn);
              return pending("java/io/IOException");
          }},
-        {"nCopyFileCallback", "null source", [&] {
+        {"nCopyFileCallback", "null source",
+         [&] {
              copyFile(nullptr, dst, false, carryOn);
              return pending("java/lang/NullPointerException", "source");
          }},
-        {"nMoveFileCallback", "rename back and forth", [&] {
+        {"nMoveFileCallback", "rename back and forth",
+         [&] {
              moveFile(atA ? moveA : moveB, atA ? moveB : moveA, true, carryOn);
              atA = !atA;
              return pending(nullptr);
          }},
-        {"nMoveFileCallback", "missing source", [&] {
+        {"nMoveFileCallback", "missing source",
+         [&] {
              moveFile(missing, dst, false, carryOn);
              return pending("java/io/IOException");
          }},
-        {"nMoveFileCallback", "null destination", [&] {
+        {"nMoveFileCallback", "null destination",
+         [&] {
              moveFile(src, nullptr, false, carryOn);
              return pending("java/lang/NullPointerException", "destination");
          }},
@@ -163,47 +177,57 @@ TEST_F(ContentSoak, ComparisonAndRecycleBin) {
     });
     int trashed = 0, trashedDirectly = 0;
     soak({
-        {"nCompareByteByByte", "same bytes", [&] {
+        {"nCompareByteByByte", "same bytes",
+         [&] {
              jboolean r = compare(a, same, carryOn);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r == JNI_TRUE, "not the same") : p;
          }},
-        {"nCompareByteByByte", "different bytes", [&] {
+        {"nCompareByteByByte", "different bytes",
+         [&] {
              jboolean r = compare(a, other, nullptr);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r == JNI_FALSE, "the same") : p;
          }},
-        {"nCompareByteByByte", "cancelled", [&] {
+        {"nCompareByteByByte", "cancelled",
+         [&] {
              jboolean r = compare(a, same, cancel);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r == JNI_FALSE, "the same") : p;
          }},
-        {"nCompareByteByByte", "monitor raises", [&] {
+        {"nCompareByteByByte", "monitor raises",
+         [&] {
              compare(a, same, raising);
              return pending("java/lang/IllegalStateException", "monitor broke");
          }},
-        {"nCompareByteByByte", "missing file", [&] {
+        {"nCompareByteByByte", "missing file",
+         [&] {
              compare(a, missing, nullptr);
              return pending("java/io/IOException");
          }},
-        {"nCompareByteByByte", "null file", [&] {
+        {"nCompareByteByByte", "null file",
+         [&] {
              compare(nullptr, a, nullptr);
              return pending("java/lang/NullPointerException", "file1");
          }},
-        {"nMoveToTrash", "missing file", [&] {
+        {"nMoveToTrash", "missing file",
+         [&] {
              jboolean r = moveToTrash(missing);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r == JNI_FALSE, "trashed") : p;
          },
          [&] { trashDirectly(scratch / L"missing"); }},
-        {"nMoveToTrash", "wildcard", [&] {
+        {"nMoveToTrash", "wildcard",
+         [&] {
              jboolean r = moveToTrash(wildcard);
              std::string p = pending(nullptr);
-             return p.empty() ? expect(r == JNI_FALSE && GetFileAttributesW(sameFile.c_str()) != INVALID_FILE_ATTRIBUTES,
-                                       "trashed")
-                              : p;
+             return p.empty()
+                        ? expect(r == JNI_FALSE && GetFileAttributesW(sameFile.c_str()) != INVALID_FILE_ATTRIBUTES,
+                                 "trashed")
+                        : p;
          }},
-        {"nMoveToTrash", "null path", [&] {
+        {"nMoveToTrash", "null path",
+         [&] {
              jboolean r = moveToTrash(nullptr);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r == JNI_FALSE, "trashed") : p;
@@ -213,7 +237,8 @@ TEST_F(ContentSoak, ComparisonAndRecycleBin) {
     // (the bin is a folder of the build's, emptied when the test ends).
     const char* data = std::getenv("XDG_DATA_HOME");
     if (!data || !*data) GTEST_SKIP() << "no recycle bin of the tests' own (XDG_DATA_HOME)";
-    soak({{"nMoveToTrash", "file", [&] {
+    soak({{"nMoveToTrash", "file",
+           [&] {
                const std::wstring path = scratch.writeFile(L"t" + std::to_wstring(++trashed), "to the bin");
                jboolean r = moveToTrash(str(path));
                std::string p = pending(nullptr);
@@ -241,7 +266,8 @@ TEST_F(ContentSoak, ChangeNotifications) {
     Object* tooMany = vm.newLongArray(std::vector<jlong>(65, h1));
     Object* withZero = vm.newLongArray({h1, 0});
     soak({
-        {"nFindFirstChangeNotification", "folder (closed by nFindCloseChangeNotification)", [&] {
+        {"nFindFirstChangeNotification", "folder (closed by nFindCloseChangeNotification)",
+         [&] {
              jlong h = first(folder, true, kFilter);
              std::string p = pending(nullptr);
              if (!p.empty()) return p;
@@ -249,47 +275,58 @@ TEST_F(ContentSoak, ChangeNotifications) {
              const bool ok = close(h) == JNI_TRUE;
              return expect(ok, "not closed") + pending(nullptr);
          }},
-        {"nFindFirstChangeNotification", "missing folder", [&] {
+        {"nFindFirstChangeNotification", "missing folder",
+         [&] {
              const bool ok = first(missing, false, kFilter) == -1;
              return expect(ok, "a handle") + pending("java/io/IOException");
          }},
-        {"nFindFirstChangeNotification", "a file", [&] {
+        {"nFindFirstChangeNotification", "a file",
+         [&] {
              const bool ok = first(file, false, kFilter) == -1;
              return expect(ok, "a handle") + pending("java/io/IOException");
          }},
-        {"nFindFirstChangeNotification", "null folder", [&] {
+        {"nFindFirstChangeNotification", "null folder",
+         [&] {
              const bool ok = first(nullptr, false, kFilter) == -1;
              return expect(ok, "a handle") + pending("java/lang/IllegalArgumentException");
          }},
-        {"nFindNextChangeNotification", "open handle", [&] {
+        {"nFindNextChangeNotification", "open handle",
+         [&] {
              const bool ok = next(h1) == JNI_TRUE;
              return expect(ok, "refused") + pending(nullptr);
          }},
-        {"nFindNextChangeNotification", "bad handle", [&] {
+        {"nFindNextChangeNotification", "bad handle",
+         [&] {
              const bool ok = next(0) == JNI_FALSE;
              return expect(ok, "accepted") + pending("java/io/IOException");
          }},
-        {"nFindCloseChangeNotification", "bad handle", [&] {
+        {"nFindCloseChangeNotification", "bad handle",
+         [&] {
              const bool ok = close(0) == JNI_FALSE;
              return expect(ok, "accepted") + pending(nullptr);
          }},
-        {"nWaitForMultipleObjects", "nothing changed", [&] {
+        {"nWaitForMultipleObjects", "nothing changed",
+         [&] {
              const bool ok = wait(two, false, 0) == static_cast<jint>(WAIT_TIMEOUT);
              return expect(ok, "not a timeout") + pending(nullptr);
          }},
-        {"nWaitForMultipleObjects", "no handles", [&] {
+        {"nWaitForMultipleObjects", "no handles",
+         [&] {
              wait(none, false, 0);
              return pending("java/io/IOException");
          }},
-        {"nWaitForMultipleObjects", "65 handles", [&] {
+        {"nWaitForMultipleObjects", "65 handles",
+         [&] {
              wait(tooMany, false, 0);
              return pending("java/io/IOException");
          }},
-        {"nWaitForMultipleObjects", "a zero handle", [&] {
+        {"nWaitForMultipleObjects", "a zero handle",
+         [&] {
              wait(withZero, true, 0);
              return pending("java/io/IOException");
          }},
-        {"nWaitForMultipleObjects", "null array", [&] {
+        {"nWaitForMultipleObjects", "null array",
+         [&] {
              wait(nullptr, false, 0);
              return pending("java/lang/NullPointerException", "handles");
          }},

@@ -44,71 +44,72 @@ TEST_F(FileInfoSoak, QueriesListingsUpdatesAndPrincipals) {
     Object* garbage = str(L"garbage");
 
     soak({
-        {"nGetFileInfo", "file", [&] {
+        {"nGetFileInfo", "file",
+         [&] {
              Object* r = getFileInfo(filePath, name, 0);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r && r->ctorArgs.size() == 4, "no FileInfo") : p;
          }},
-        {"nGetFileInfo", "file, all fields", [&] {
+        {"nGetFileInfo", "file, all fields",
+         [&] {
              Object* r = getFileInfo(filePath, name, 0x78);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r && r->ctorArgs.size() == 8, "no FileInfoEx") : p;
          }},
-        {"nGetFileInfo", "missing file", [&] {
-             return getFileInfo(missing, name, 0) ? "a record" : pending("java/io/IOException");
-         }},
-        {"nGetFileInfo", "null path", [&] {
-             return getFileInfo(nullptr, name, 0) ? "a record" : pending("java/lang/IllegalArgumentException");
-         }},
+        {"nGetFileInfo", "missing file",
+         [&] { return getFileInfo(missing, name, 0) ? "a record" : pending("java/io/IOException"); }},
+        {"nGetFileInfo", "null path",
+         [&] { return getFileInfo(nullptr, name, 0) ? "a record" : pending("java/lang/IllegalArgumentException"); }},
         {"nListFileInfos", "folder", [&] { return listed(listFileInfos(pattern, 0, nullptr, 100), kListed); }},
-        {"nListFileInfos", "folder, all fields, monitor", [&] {
-             return listed(listFileInfos(pattern, 0x78, carryOn, 3), kListed);
-         }},
+        {"nListFileInfos", "folder, all fields, monitor",
+         [&] { return listed(listFileInfos(pattern, 0x78, carryOn, 3), kListed); }},
         {"nListFileInfos", "cancelled", [&] { return listed(listFileInfos(pattern, 0, cancel, 4), 4); }},
-        {"nListFileInfos", "monitor raises", [&] {
+        {"nListFileInfos", "monitor raises",
+         [&] {
              return listFileInfos(pattern, 0, raising, 4) ? "an array" : pending("java/lang/IllegalStateException");
          }},
-        {"nListFileInfos", "missing folder", [&] {
-             return listFileInfos(missingPattern, 0, nullptr, 4) ? "an array" : pending("java/io/IOException");
-         }},
-        {"nListFileInfos", "null pattern", [&] {
+        {"nListFileInfos", "missing folder",
+         [&] { return listFileInfos(missingPattern, 0, nullptr, 4) ? "an array" : pending("java/io/IOException"); }},
+        {"nListFileInfos", "null pattern",
+         [&] {
              return listFileInfos(nullptr, 0, nullptr, 4) ? "an array" : pending("java/lang/IllegalArgumentException");
          }},
-        {"nSetFileInfo", "times and attributes", [&] {
+        {"nSetFileInfo", "times and attributes",
+         [&] {
              setFileInfo(filePath, 0x0F, 1600000000000LL, 1600000001000LL, 0, kWritableMode);
              return pending(nullptr);
          }},
-        {"nSetFileInfo", "missing file", [&] {
+        {"nSetFileInfo", "missing file",
+         [&] {
              setFileInfo(missing, 0x0F, 1600000000000LL, 1600000001000LL, 0, kWritableMode);
              return pending("java/io/IOException");
          }},
-        {"nSetFileInfo", "null path", [&] {
+        {"nSetFileInfo", "null path",
+         [&] {
              setFileInfo(nullptr, 0x04, 0, 0, 0, kWritableMode);
              return pending("java/lang/IllegalArgumentException");
          }},
-        {"nGetUser", "known account", [&] {
+        {"nGetUser", "known account",
+         [&] {
              Object* r = getUser(admins, 0);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r != nullptr, "no Principal") : p;
          }},
-        {"nGetUser", "unknown account", [&] {
-             return getUser(unknownSid, 0) ? "a Principal" : pending("java/io/IOException");
-         }},
+        {"nGetUser", "unknown account",
+         [&] { return getUser(unknownSid, 0) ? "a Principal" : pending("java/io/IOException"); }},
         {"nGetUser", "not a SID", [&] { return getUser(garbage, 0) ? "a Principal" : pending("java/io/IOException"); }},
-        {"nGetUser", "null", [&] {
-             return getUser(nullptr, 0) ? "a Principal" : pending("java/lang/IllegalArgumentException");
-         }},
-        {"nGetGroup", "known account", [&] {
+        {"nGetUser", "null",
+         [&] { return getUser(nullptr, 0) ? "a Principal" : pending("java/lang/IllegalArgumentException"); }},
+        {"nGetGroup", "known account",
+         [&] {
              Object* r = getGroup(admins, 0);
              std::string p = pending(nullptr);
              return p.empty() ? expect(r != nullptr, "no Principal") : p;
          }},
-        {"nGetGroup", "unknown account", [&] {
-             return getGroup(unknownSid, 0) ? "a Principal" : pending("java/io/IOException");
-         }},
-        {"nGetGroup", "null", [&] {
-             return getGroup(nullptr, 0) ? "a Principal" : pending("java/lang/IllegalArgumentException");
-         }},
+        {"nGetGroup", "unknown account",
+         [&] { return getGroup(unknownSid, 0) ? "a Principal" : pending("java/io/IOException"); }},
+        {"nGetGroup", "null",
+         [&] { return getGroup(nullptr, 0) ? "a Principal" : pending("java/lang/IllegalArgumentException"); }},
     });
 }
 

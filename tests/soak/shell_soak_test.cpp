@@ -24,8 +24,8 @@ protected:
         SoakTest::SetUp();
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         comReady = true;
-        window = CreateWindowExW(0, L"STATIC", L"soak", WS_POPUP, 100, 200, 320, 240, nullptr, nullptr, nullptr,
-                                 nullptr);
+        window =
+            CreateWindowExW(0, L"STATIC", L"soak", WS_POPUP, 100, 200, 320, 240, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
         if (window) DestroyWindow(window);
@@ -74,28 +74,34 @@ TEST_F(ShellSoak, ContextMenus) {
              while (GetMenuItemCount(callersMenu) > 0) DeleteMenu(callersMenu, 0, MF_BYPOSITION);
              return r;
          }},
-        {"nShellMenuAttach", "missing file", [&] {
+        {"nShellMenuAttach", "missing file",
+         [&] {
              const bool none = attach(asLong(window), 0, missing, true, 0) == 0;
              return expect(none, "an object") + pending("java/io/IOException");
          }},
-        {"nShellMenuAttach", "not a window", [&] {
+        {"nShellMenuAttach", "not a window",
+         [&] {
              const bool none = attach(asLong(gone), 0, one, true, 0) == 0;
              return expect(none, "an object") + pending("java/lang/IllegalStateException", "Invalid control handle");
          }},
-        {"nShellMenuAttach", "null paths", [&] {
+        {"nShellMenuAttach", "null paths",
+         [&] {
              const bool none = attach(asLong(window), 0, nullptr, true, 0) == 0;
              return expect(none, "an object") + pending("java/lang/NullPointerException", "paths");
          }},
-        {"nShellMenuDestroy", "null object", [&] {
+        {"nShellMenuDestroy", "null object",
+         [&] {
              destroy(0);
              return pending("java/lang/NullPointerException", "nativeObject");
          }},
-        {"nShellMenuAttach", "files of two folders", [&] {
+        {"nShellMenuAttach", "files of two folders",
+         [&] {
              const bool none = attach(asLong(window), 0, twoFolders, true, 0) == 0;
              return expect(none, "an object") +
                     pending("java/lang/IllegalArgumentException", "Paths are not all in one folder");
          }},
-        {"nShellMenuDestroy", "unknown object", [&] {
+        {"nShellMenuDestroy", "unknown object",
+         [&] {
              destroy(asLong(&notAnObject));
              return pending("java/lang/IllegalArgumentException", "Unknown nativeObject");
          }},
@@ -107,7 +113,8 @@ TEST_F(ShellSoak, ContextMenus) {
     shell_test::ShellStandIn standIn(dll, script);
     shell_test::StandInContextMenu menu(3);
     soak({
-        {"nShellMenuAttach", "stand-in menu of level 3 (with nShellMenuDestroy)", [&] {
+        {"nShellMenuAttach", "stand-in menu of level 3 (with nShellMenuDestroy)",
+         [&] {
              script.menus.push_back(&menu);
              script.uiRequests.clear();
              script.boundChildren.clear();
@@ -126,15 +133,18 @@ TEST_F(ShellSoak, Thumbnails) {
     Object* filePath = str(file);
     Object* missingPath = str(scratch / L"missing.jpg");
     soak({
-        {"nGetThumbnail", "Wine's shell, no extractor", [&] {
+        {"nGetThumbnail", "Wine's shell, no extractor",
+         [&] {
              const bool none = thumbnail(filePath, 96, 64, 0) == 0;
              return expect(none, "a bitmap") + pending(nullptr);
          }},
-        {"nGetThumbnail", "missing file", [&] {
+        {"nGetThumbnail", "missing file",
+         [&] {
              const bool none = thumbnail(missingPath, 96, 64, 0) == 0;
              return expect(none, "a bitmap") + pending("java/io/IOException");
          }},
-        {"nGetThumbnail", "null path", [&] {
+        {"nGetThumbnail", "null path",
+         [&] {
              const bool none = thumbnail(nullptr, 96, 64, 0) == 0;
              return expect(none, "a bitmap") + pending("java/lang/NullPointerException", "Null path");
          }},
@@ -146,7 +156,8 @@ TEST_F(ShellSoak, Thumbnails) {
     script.extractor = &extractor;
     shell_test::ShellStandIn standIn(dll, script);
     soak({
-        {"nGetThumbnail", "stand-in extractor", [&] {
+        {"nGetThumbnail", "stand-in extractor",
+         [&] {
              script.parsedNames.clear();
              extractor.locations.clear();
              const jlong bitmap = thumbnail(filePath, 96, 64, 0);

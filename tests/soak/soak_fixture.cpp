@@ -16,7 +16,8 @@ std::string SoakTest::pending(const char* cls, const char* message) {
     const std::string text = vm.pendingMessage();
     vm.clearPendingException();
     if (!cls) return seen.empty() ? "" : "unexpected " + seen + " \"" + text + "\"";
-    if (seen != cls) return std::string("expected ") + cls + ", got " + (seen.empty() ? "nothing" : seen + " \"" + text + "\"");
+    if (seen != cls)
+        return std::string("expected ") + cls + ", got " + (seen.empty() ? "nothing" : seen + " \"" + text + "\"");
     if (message && text != message) return "expected message \"" + std::string(message) + "\", got \"" + text + "\"";
     return "";
 }
@@ -47,8 +48,8 @@ void SoakTest::soak(const std::vector<SoakCase>& cases) {
         run(kCalls);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const Usage after = measure(vm);
-        std::printf("soak %s [%s]: %d calls in %.2f s\n  before: %s\n  after:  %s\n", c.native, c.path, kCalls,
-                    seconds, describe(before).c_str(), describe(after).c_str());
+        std::printf("soak %s [%s]: %d calls in %.2f s\n  before: %s\n  after:  %s\n", c.native, c.path, kCalls, seconds,
+                    describe(before).c_str(), describe(after).c_str());
         std::fflush(stdout);
         EXPECT_EQ(wrongCalls, 0) << c.native << " [" << c.path << "]: " << wrong;
         EXPECT_EQ(growth(before, after, systemGrowth), "") << c.native << " [" << c.path << "]";

@@ -155,8 +155,8 @@ void countHeapBlocks(host::Library& dll) {
         static auto* patches = new std::vector<host::ImportPatch>;
         wrap<programBytes>(*program, *patches);
         wrap<dllBytes>(dll, *patches);
-        patches->push_back(dll.replaceImport("user32.dll", "CreatePopupMenu",
-                                             reinterpret_cast<void*>(&countingCreatePopupMenu)));
+        patches->push_back(
+            dll.replaceImport("user32.dll", "CreatePopupMenu", reinterpret_cast<void*>(&countingCreatePopupMenu)));
         systemCreatePopupMenu = patches->back().original<decltype(&CreatePopupMenu)>();
         patches->push_back(
             dll.replaceImport("user32.dll", "DestroyMenu", reinterpret_cast<void*>(&countingDestroyMenu)));
@@ -191,11 +191,11 @@ std::string describe(const Usage& u) {
                   "handles %lu (open %lu), crt %lld B (dll %lld B in %lld allocations), process heap %lld B, "
                   "gdi %lu, user %lu (dll menus %lld), global refs %u, local refs %u, held strings %u, held arrays %u",
                   static_cast<unsigned long>(u.handles), static_cast<unsigned long>(u.openHandles),
-                  static_cast<long long>(u.crtBytes),
-                  static_cast<long long>(u.dllCrtBytes), static_cast<long long>(u.dllAllocations),
-                  static_cast<long long>(u.processBytes), static_cast<unsigned long>(u.gdiObjects),
-                  static_cast<unsigned long>(u.userObjects), static_cast<long long>(u.dllMenus),
-                  unsigned(u.globalRefs), unsigned(u.localRefs), unsigned(u.heldStrings), unsigned(u.heldArrays));
+                  static_cast<long long>(u.crtBytes), static_cast<long long>(u.dllCrtBytes),
+                  static_cast<long long>(u.dllAllocations), static_cast<long long>(u.processBytes),
+                  static_cast<unsigned long>(u.gdiObjects), static_cast<unsigned long>(u.userObjects),
+                  static_cast<long long>(u.dllMenus), unsigned(u.globalRefs), unsigned(u.localRefs),
+                  unsigned(u.heldStrings), unsigned(u.heldArrays));
     return text;
 }
 

@@ -16,19 +16,19 @@
 namespace soak_test {
 
 struct Usage {
-    DWORD handles = 0;             // GetProcessHandleCount (Wine answers 0)
-    DWORD openHandles = 0;         // open handle values, probed (testing_support::openHandleValues)
-    std::int64_t crtBytes = 0;     // the run-time heap in use, less the test program's own blocks
-    std::int64_t dllCrtBytes = 0;  // blocks the DLL holds from the run-time allocator
+    DWORD handles = 0;              // GetProcessHandleCount (Wine answers 0)
+    DWORD openHandles = 0;          // open handle values, probed (testing_support::openHandleValues)
+    std::int64_t crtBytes = 0;      // the run-time heap in use, less the test program's own blocks
+    std::int64_t dllCrtBytes = 0;   // blocks the DLL holds from the run-time allocator
     std::int64_t processBytes = 0;  // the process heap in use (LocalAlloc, GlobalAlloc, HeapAlloc)
-    DWORD gdiObjects = 0;          // GetGuiResources (Wine answers 0)
+    DWORD gdiObjects = 0;           // GetGuiResources (Wine answers 0)
     DWORD userObjects = 0;
-    std::int64_t dllMenus = 0;     // menus the DLL made and has not destroyed
+    std::int64_t dllMenus = 0;        // menus the DLL made and has not destroyed
     std::int64_t dllAllocations = 0;  // allocator calls the DLL made so far (not a resource)
     std::size_t globalRefs = 0;
-    std::size_t localRefs = 0;     // live in the calling thread's current frame
-    std::size_t heldStrings = 0;   // string characters handed out and not released
-    std::size_t heldArrays = 0;    // array elements handed out and not released
+    std::size_t localRefs = 0;    // live in the calling thread's current frame
+    std::size_t heldStrings = 0;  // string characters handed out and not released
+    std::size_t heldArrays = 0;   // array elements handed out and not released
 };
 
 // Puts counting wrappers around the run-time allocator (malloc, calloc,

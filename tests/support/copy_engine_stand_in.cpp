@@ -66,17 +66,14 @@ BOOL engineCopy(LPCWSTR source, LPCWSTR destination, LPPROGRESS_ROUTINE routine,
                           in.get(), out.get(), data);
         if (engine.recordCalls) engine.routineCalls.push_back({reason, stream, streamDone, totalDone, a});
         switch (a) {
-            case PROGRESS_CONTINUE:
-                return true;
-            case PROGRESS_QUIET:
-                quiet = true;
-                return true;
-            case PROGRESS_CANCEL:
-                out.close();
-                DeleteFileW(destination);
-                return false;
-            default:  // PROGRESS_STOP
-                return false;
+        case PROGRESS_CONTINUE: return true;
+        case PROGRESS_QUIET: quiet = true; return true;
+        case PROGRESS_CANCEL:
+            out.close();
+            DeleteFileW(destination);
+            return false;
+        default:  // PROGRESS_STOP
+            return false;
         }
     };
 
@@ -111,8 +108,8 @@ BOOL WINAPI standInCopyFileExW(LPCWSTR source, LPCWSTR destination, LPPROGRESS_R
     return engineCopy(source, destination, routine, data, cancel, (flags & COPY_FILE_FAIL_IF_EXISTS) != 0);
 }
 
-BOOL WINAPI standInMoveFileWithProgressW(LPCWSTR source, LPCWSTR destination, LPPROGRESS_ROUTINE routine,
-                                         LPVOID data, DWORD flags) {
+BOOL WINAPI standInMoveFileWithProgressW(LPCWSTR source, LPCWSTR destination, LPPROGRESS_ROUTINE routine, LPVOID data,
+                                         DWORD flags) {
     CopyEngine& engine = copyEngine();
     ++engine.moveCalls;
     engine.flags = flags;

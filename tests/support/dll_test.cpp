@@ -38,9 +38,9 @@ void DllTest::expectNothingPending() {
 
 std::string expectedSystemMessage(long code, const char* prefix) {
     wchar_t buffer[2048];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 2048,
-                             nullptr);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code),
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 2048, nullptr);
     std::wstring text;
     if (n == 0) {
         char unknown[64];

@@ -32,9 +32,9 @@ protected:
 
 // Skips the running test unless no native has been called yet in this
 // process (ctest runs every test in a process of its own).
-#define REQUIRE_FRESH_PROCESS()                                                         \
-    do {                                                                                \
-        if (host::nativeCallsInProcess() != 0)                                          \
+#define REQUIRE_FRESH_PROCESS() \
+    do { \
+        if (host::nativeCallsInProcess() != 0) \
             GTEST_SKIP() << "needs a process of its own: run it alone or through ctest"; \
     } while (0)
 

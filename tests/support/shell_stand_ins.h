@@ -49,11 +49,11 @@ struct MenuMessage {
 // tests own it; the DLL only holds references to it.
 class StandInContextMenu : public IContextMenu3, public Counted {
 public:
-    explicit StandInContextMenu(int level) : level(level) {}
+    explicit StandInContextMenu(int menuLevel) : level(menuLevel) {}
 
     int level;
-    HRESULT queryResult = S_OK;        // S_OK: success with the item count as code
-    HRESULT handleResult = S_OK;       // HandleMenuMsg and HandleMenuMsg2
+    HRESULT queryResult = S_OK;           // S_OK: success with the item count as code
+    HRESULT handleResult = S_OK;          // HandleMenuMsg and HandleMenuMsg2
     LRESULT menuCharResult = 0x00020005;  // written by HandleMenuMsg2
     HRESULT invokeResult = S_OK;
 
@@ -68,7 +68,7 @@ public:
     std::vector<MenuMessage> handled;   // HandleMenuMsg
     std::vector<MenuMessage> handled2;  // HandleMenuMsg2
     std::vector<bool> handled2HadResultPlace;
-    std::vector<std::vector<BYTE>> invoked;  // each record, cbSize bytes
+    std::vector<std::vector<BYTE>> invoked;          // each record, cbSize bytes
     std::vector<std::string>* releaseLog = nullptr;  // gets "menu" at the last release
     // Runs once, inside the next InvokeCommand, HandleMenuMsg or
     // HandleMenuMsg2, as the application's code runs inside a shell dialog.
@@ -136,8 +136,8 @@ struct ShellScript {
     // when empty the call goes to Wine's folder.
     std::deque<StandInContextMenu*> menus;
     HRESULT contextMenuResult = S_OK;  // a failure is returned instead of a menu
-    HRESULT desktopResult = S_OK;  // a failure of SHGetDesktopFolder
-    HRESULT bindResult = S_OK;     // a failure of BindToObject
+    HRESULT desktopResult = S_OK;      // a failure of SHGetDesktopFolder
+    HRESULT bindResult = S_OK;         // a failure of BindToObject
     // Handed out by GetUIObjectOf(IID_IExtractImage); null: Wine's answer.
     StandInExtractor* extractor = nullptr;
 

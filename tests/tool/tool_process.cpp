@@ -95,8 +95,7 @@ ToolProcess::ToolProcess(const std::vector<std::wstring>& args) : state_(new Sta
     startup.hStdError = errWrite;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &state_->process))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &state_->process))
         state_->process = PROCESS_INFORMATION{};
     CloseHandle(outWrite);
     CloseHandle(errWrite);

@@ -6,9 +6,9 @@
 
 #include "loader.h"
 
+#include <windows.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -284,11 +284,15 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
     GetSystemDirectoryW(system, MAX_PATH);
     std::vector<Case> cases = {
         {{L"cmp", folder, file}, 2, toUtf8(folder) + " is a folder; cmp compares two files"},
-        {{L"cmp", missing, file}, 3, toUtf8(missing) + ": " + opened + "1 (" + testing_support::expectedSystemMessage(2)},
+        {{L"cmp", missing, file},
+         3,
+         toUtf8(missing) + ": " + opened + "1 (" + testing_support::expectedSystemMessage(2)},
         {{L"cmp", file, missing}, 3, toUtf8(missing) + ": " + opened + "2 ("},
         {{L"cp", folder, dir / L"x"}, 2, toUtf8(folder) + " is a folder; cp copies one file"},
-        {{L"ls", file}, 2, toUtf8(file) + " is a file; ls lists folders (to list only this file: ls " +
-                               toUtf8(dir.path()) + " --pattern five.txt)"},
+        {{L"ls", file},
+         2,
+         toUtf8(file) + " is a file; ls lists folders (to list only this file: ls " + toUtf8(dir.path()) +
+             " --pattern five.txt)"},
         {{L"ls", missing}, 3, "vantrell ls: " + toUtf8(missing) + "\\*: java.io.IOException: "},
         {{L"trash", missing}, 1, toUtf8(missing) + ": no such file or folder"},
         {{L"trash", L""}, 2, "PATH is empty"},
@@ -300,8 +304,8 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
         {{L"--dll", std::wstring(system) + L"\\kernel32.dll", L"stat", file}, 4, "this DLL has no nInitStatic"},
     };
     // The other architecture's build, when it is there.
-    const std::wstring other = host::Library::besideExecutable(sizeof(void*) == 8 ? L"..\\..\\win32\\bin\\vantrell.dll"
-                                                                         : L"..\\..\\win64\\bin\\vantrell.dll");
+    const std::wstring other = host::Library::besideExecutable(
+        sizeof(void*) == 8 ? L"..\\..\\win32\\bin\\vantrell.dll" : L"..\\..\\win64\\bin\\vantrell.dll");
     if (exists(other)) cases.push_back({{L"--dll", other, L"stat", file}, 4, "not a DLL for this architecture"});
     expectCases(cases);
 }
@@ -352,7 +356,8 @@ TEST(Tool, OneLookAcrossCommands) {
         {{L"ls", only}, 0, "1 entry in " + toUtf8(only)},
         {{L"cmp", file, small}, 1, "different: sizes 293.0 KiB (300000 bytes) and 300 bytes"},
         {{L"cp", file, dir / L"copy.bin"}, 0, "copied 293.0 KiB (300000 bytes) to"},
-        {{L"mv", dir / L"copy.bin", dir / L"renamed.bin"}, 0,
+        {{L"mv", dir / L"copy.bin", dir / L"renamed.bin"},
+         0,
          "renamed " + toUtf8(dir / L"copy.bin") + " to " + toUtf8(dir / L"renamed.bin") + ", 293.0 KiB (300000 bytes)"},
     });
     auto rename = runTool({L"mv", dir / L"renamed.bin", dir / L"again.bin"});
@@ -376,8 +381,8 @@ TEST(Tool, WineDifferencesThatTouchDataAreSaidOnce) {
     const std::wstring lower = dir.writeFile(L"case.txt", "c");
     auto mv = runTool({L"mv", lower, dir / L"CASE.txt"});
     EXPECT_EQ(mv.exitCode, 4) << mv.out << mv.err;
-    EXPECT_EQ(occurrences(mv.err, "the name is still case.txt (Wine does not rename when only the letter case changes)"),
-              1u)
+    EXPECT_EQ(
+        occurrences(mv.err, "the name is still case.txt (Wine does not rename when only the letter case changes)"), 1u)
         << mv.err;
     EXPECT_THAT(mv.out, Not(HasSubstr("renamed")));
 

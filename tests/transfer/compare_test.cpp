@@ -22,9 +22,7 @@ protected:
     host::Object* monitor(int cancelAt = 0) {
         return host::newProgressMonitor(vm, [this, cancelAt] { return ++questions == cancelAt; });
     }
-    jboolean run(const std::wstring& a, const std::wstring& b, host::Object* m) {
-        return compare(str(a), str(b), m);
-    }
+    jboolean run(const std::wstring& a, const std::wstring& b, host::Object* m) { return compare(str(a), str(b), m); }
 };
 
 struct ContentCase {
@@ -203,10 +201,10 @@ int __cdecl loggedClose(FILE* f) {
 // The stream functions of the DLL's import table replaced by the logging
 // ones (and fread by the failing one) for the life of this object.
 struct LoggedStreams {
-    LoggedStreams(host::Library& dll, host::Vm& vm, bool failingReads)
+    LoggedStreams(host::Library& dll, host::Vm& testVm, bool failingReads)
         : open(dll.replaceImport("msvcrt.dll", "_wfopen", reinterpret_cast<void*>(&loggedOpen))),
           close(dll.replaceImport("msvcrt.dll", "fclose", reinterpret_cast<void*>(&loggedClose))),
-          vm(&vm) {
+          vm(&testVm) {
         if (failingReads) read = dll.replaceImport("msvcrt.dll", "fread", reinterpret_cast<void*>(&failingRead));
         restart(0);
     }
@@ -232,8 +230,11 @@ TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder)
     struct Case {
         int failingRead;
         const char* message;  // null: no error
-    } cases[] = {{1, "Error reading file 1"}, {2, "Error reading file 2"}, {5, "Error reading file 1"},
-                 {8, "Error reading file 2"}, {0, nullptr}};
+    } cases[] = {{1, "Error reading file 1"},
+                 {2, "Error reading file 2"},
+                 {5, "Error reading file 1"},
+                 {8, "Error reading file 2"},
+                 {0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failingRead);
         streams.restart(c.failingRead);
@@ -283,8 +284,8 @@ struct SmallStackRun {
     }
 
     void start() {
-        HANDLE h = CreateThread(nullptr, reserve, &SmallStackRun::thread, this, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                nullptr);
+        HANDLE h =
+            CreateThread(nullptr, reserve, &SmallStackRun::thread, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         ASSERT_NE(h, nullptr);
         WaitForSingleObject(h, INFINITE);
         CloseHandle(h);

@@ -47,8 +47,10 @@ TEST_F(CopyMove, AMoveThatReportedNothingReportsTheSizeOnceWhenMonitored) {
         const char* name;
         bool otherVolume;
         bool monitored;
-    } cases[] = {{"rename", false, false}, {"rename, monitored", false, true},
-                 {"to another volume", true, false}, {"to another volume, monitored", true, true}};
+    } cases[] = {{"rename", false, false},
+                 {"rename, monitored", false, true},
+                 {"to another volume", true, false},
+                 {"to another volume, monitored", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::wstring destination = placeFor(c.otherVolume, other, L"moved");

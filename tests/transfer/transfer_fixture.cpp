@@ -31,8 +31,8 @@ OtherVolumeDir::OtherVolumeDir() {
     const char* drive = std::getenv("VANTRELL_TEST_OTHER_VOLUME");
     if (!drive || !*drive) return;
     static unsigned counter = 0;
-    std::wstring candidate = testing_support::toWide(drive) + L"\\vantrell-" +
-                             std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    std::wstring candidate = testing_support::toWide(drive) + L"\\vantrell-" + std::to_wstring(GetCurrentProcessId()) +
+                             L"-" + std::to_wstring(++counter);
     if (CreateDirectoryW(candidate.c_str(), nullptr)) path_ = candidate;
 }
 

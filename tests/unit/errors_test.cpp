@@ -16,7 +16,10 @@ namespace {
 class Raise : public testing::Test {
 protected:
     host::Vm& vm = host::Vm::shared();
-    void SetUp() override { vm.clearPendingException(); vm.clearViolations(); }
+    void SetUp() override {
+        vm.clearPendingException();
+        vm.clearViolations();
+    }
     void TearDown() override {
         for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
         vm.clearPendingException();
@@ -40,8 +43,8 @@ TEST(SystemTextTrim, CutsOneLineBreakThenOneFullStop) {
         const char16_t* expected;
     } cases[] = {
         {u"File not found.\r\n", u"File not found"},
-        {u".\r\n", u"."},            // n = 3: the break goes, the stop stays
-        {u"\r\n", u"\r\n"},          // n = 2: unchanged
+        {u".\r\n", u"."},    // n = 3: the break goes, the stop stays
+        {u"\r\n", u"\r\n"},  // n = 2: unchanged
         {u"Two stops..", u"Two stops."},
         {u"one\r\ntwo.\r\n", u"one\r\ntwo"},
         {u"No stop\r\n\r\n", u"No stop\r\n"},
@@ -64,8 +67,8 @@ TEST_F(Raise, UnknownCodesAreNamedInSignedDecimal) {
     // Codes the system has no text for (checked, not assumed).
     for (std::int32_t code : {0x2A3B4C5D, static_cast<std::int32_t>(0xA0B0C0D0u)}) {
         wchar_t probe[2048];
-        if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code),
-                           0x400, probe, 2048, nullptr))
+        if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(code), 0x400, probe, 2048, nullptr))
             continue;
         EXPECT_EQ(raisedMessage(code, nullptr), "Unknown error code [" + std::to_string(code) + "]");
         EXPECT_EQ(raisedMessage(code, "No valid paths found:"),
@@ -135,7 +138,7 @@ TEST(ComposeMessage, LongCompositionsAreCutAt2047Units) {
 }
 
 TEST(ComposeMessage, NeverCutsASurrogatePairInHalf) {
-    std::string prefix(kMessageChars - 3, 'p');  // " '" leaves room for one unit
+    std::string prefix(kMessageChars - 3, 'p');   // " '" leaves room for one unit
     const char16_t text[] = {0xD83D, 0xDE00, 0};  // U+1F600
     char16_t out[kMessageChars + 1];
     EXPECT_EQ(composeSystemMessage(2, text, 2, prefix.c_str(), out), kMessageChars - 1);
@@ -166,5 +169,7 @@ TEST_F(Raise, NonAsciiSystemTextsReachJavaIntact) {
     bool ascii = true;
     for (unsigned char c : expected) ascii = ascii && c < 0x80;
     EXPECT_EQ(raisedMessage(ERROR_FILE_NOT_FOUND, "CopyFile failed"), expected);
-    if (ascii) GTEST_SKIP() << "the system's text is plain ASCII under this locale (LANG=" << (getenv("LANG") ? getenv("LANG") : "") << ")";
+    if (ascii)
+        GTEST_SKIP() << "the system's text is plain ASCII under this locale (LANG="
+                     << (getenv("LANG") ? getenv("LANG") : "") << ")";
 }

@@ -41,7 +41,8 @@ TEST(FileMode, FromAttributes) {
 
 TEST(FileMode, BackOntoAttributesTouchesOnlyWhatIsAsked) {
     const DWORD others = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
-    const DWORD allFour = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD allFour =
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
     struct Case {
         DWORD before;
         jint changeFlags;
@@ -51,7 +52,7 @@ TEST(FileMode, BackOntoAttributesTouchesOnlyWhatIsAsked) {
         {others, CHANGE_PERMISSIONS, 0x16d0000, others | FILE_ATTRIBUTE_READONLY},
         {others | allFour, CHANGE_PERMISSIONS, 0x1ff0000, others | (allFour & ~FILE_ATTRIBUTE_READONLY)},
         {others | FILE_ATTRIBUTE_READONLY, CHANGE_PERMISSIONS, 0x16d0000 | 0x800000, others},  // owner may write
-        {others | FILE_ATTRIBUTE_READONLY, CHANGE_PERMISSIONS, 0x20000, others},                // others may write
+        {others | FILE_ATTRIBUTE_READONLY, CHANGE_PERMISSIONS, 0x20000, others},               // others may write
         {others | allFour, CHANGE_ATTRIBUTES, 0x1ff0000, others | FILE_ATTRIBUTE_READONLY},
         {others, CHANGE_ATTRIBUTES, MODE_HIDDEN | MODE_SYSTEM | MODE_ARCHIVE,
          others | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},

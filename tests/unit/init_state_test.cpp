@@ -59,9 +59,9 @@ TEST_F(StartUp, AFailedGlobalReferenceFillsNeitherSlot) {
     vm.faults.failCall(1, {"NewGlobalRef"}, true);
     PermanentGlobalRef<jclass> cls(reinterpret_cast<jclass>(1));
     jmethodID method = reinterpret_cast<jmethodID>(1);
-    EXPECT_EQ(bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls,
-                                 &method),
-              0);
+    EXPECT_EQ(
+        bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls, &method),
+        0);
     EXPECT_EQ(cls.get(), reinterpret_cast<jclass>(1));
     EXPECT_EQ(method, reinterpret_cast<jmethodID>(1));
     EXPECT_EQ(vm.pendingException(), nullptr);

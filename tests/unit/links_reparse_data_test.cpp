@@ -87,8 +87,7 @@ TEST(LinksReparseData, FieldsAreCheckedAgainstTheReturnedBytes) {
         std::u16string expected;
     } cases[] = {
         {"nothing returned", {}, ReparseDataStatus::NotLinkOrReparsePoint, u""},
-        {"three bytes of a tag", cut(record(kSymbolicLinkTag, 0, 0), 3), ReparseDataStatus::NotLinkOrReparsePoint,
-         u""},
+        {"three bytes of a tag", cut(record(kSymbolicLinkTag, 0, 0), 3), ReparseDataStatus::NotLinkOrReparsePoint, u""},
         {"a tag and no name fields", cut(record(kSymbolicLinkTag, 0, 0), 4), ReparseDataStatus::InvalidOffsetLength,
          u""},
         {"header cut inside the length field", cut(record(kSymbolicLinkTag, 0, 0), 11),
@@ -132,8 +131,8 @@ TEST(LinksReparseData, NoReturnedLengthLeadsOutsideTheReturnedBytes) {
             const std::size_t room = length > 20 ? length - 20 : 0;
             unsigned offset = static_cast<unsigned>(random() % (room + 1)) & ~1u;
             unsigned nameLength = static_cast<unsigned>(room - offset) & ~1u;
-            if (variant == 1) nameLength += 2;                                 // one unit past the end
-            if (variant == 2) offset |= 1;                                     // odd offset
+            if (variant == 1) nameLength += 2;                                        // one unit past the end
+            if (variant == 2) offset |= 1;                                            // odd offset
             if (variant == 3) nameLength = static_cast<unsigned>(random()) & 0xFFFF;  // anything
             std::vector<unsigned char> header = record(kSymbolicLinkTag, offset & 0xFFFF, nameLength & 0xFFFF);
             std::memcpy(bytes.data(), header.data(), std::min<std::size_t>(length, 12));
@@ -145,6 +144,7 @@ TEST(LinksReparseData, NoReturnedLengthLeadsOutsideTheReturnedBytes) {
             ASSERT_LE(parsed.byteOffset + 2 * parsed.units, length) << "length " << length;
             volatile unsigned sum = 0;
             for (std::size_t i = parsed.byteOffset; i < parsed.byteOffset + 2 * parsed.units; ++i) sum += data[i];
+            static_cast<void>(sum);
             ASSERT_EQ(variant == 1 || variant == 2, false) << "accepted a bad name at length " << length;
         }
     }

@@ -19,7 +19,7 @@ using testing_support::toUtf8;
 namespace {
 
 constexpr jint kFileName = FILE_NOTIFY_CHANGE_FILE_NAME;
-constexpr jint kTimeout = 258;  // WAIT_TIMEOUT
+constexpr jint kTimeout = 258;       // WAIT_TIMEOUT
 constexpr jint kLongEnough = 10000;  // ms: a change arrives well before this
 
 // Passes FindFirstChangeNotificationW through to the system, recording what
