@@ -63,7 +63,10 @@ grep -v -e '^#' -e '^[[:space:]]*$' "$root/scripts/java-libs.txt" | while read -
     if echo "$sha256  $libs/$file" | sha256sum --check --quiet --status - 2>/dev/null; then continue; fi
     echo "setup: fetching $artifact into build/java-libs" >&2
     rm -f "$libs/$file"
-    mvn --batch-mode --quiet -Dstyle.color=never dependency:copy -Dartifact="$artifact" -DoutputDirectory="$libs" \
-        -Dmaven.repo.local="$root/build/maven-repo" >&2
+    if ! mvn --batch-mode --quiet dependency:copy -Dartifact="$artifact" -DoutputDirectory="$libs" \
+        -Dmaven.repo.local="$root/build/maven-repo" >"$libs/mvn.log" 2>&1; then
+        cat "$libs/mvn.log" >&2
+        exit 1
+    fi
     echo "$sha256  $libs/$file" | sha256sum --check --quiet -
 done
