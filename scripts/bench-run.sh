@@ -34,7 +34,7 @@ row() {
     set -- $(echo "$times" | tr ' ' '\n' | grep . | sort -n | awk '
         { t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; print m, t[1], t[NR] }')
     median=$1
-    printf '%-58s %8s %8s %8s %8s\n' "$name" "$1" "$2" "$3" "$(awk -v m="$1" -v f="${floor:-$1}" 'BEGIN { printf "%.1f", m / f }')"
+    printf '%-58s %8s %8s %8s %8s\n' "$name" "$1" "$2" "$3" "$(awk -v m="$1" -v f="${floor:-$1}" 'BEGIN { printf "%.2f", m / f }')"
 }
 cold() { "$build/wine-run" --stop && "$build/wine-run" "$tool" natives; }
 

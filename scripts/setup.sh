@@ -33,7 +33,7 @@ apt_install() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     mkdir -p "$root/build"
     log="$root/build/setup-apt.log"
-    echo "setup: installing$* with apt-get; on a fresh machine about two minutes" >&2
+    echo "setup: installing $* with apt-get (about two minutes on a fresh machine)" >&2
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         $sudo dpkg --add-architecture i386
     fi
