@@ -51,8 +51,8 @@ std::wstring makeSampleRoot() {
     if (!GetTempPathW(MAX_PATH, temp)) return {};
     const unsigned long long stamp = GetTickCount64();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring root = std::wstring(temp) + L"vantrell-sample-" + std::to_wstring(GetCurrentProcessId()) +
-                                  L"-" + std::to_wstring(stamp) + L"-" + std::to_wstring(attempt);
+        std::wstring root = std::wstring(temp) + L"vantrell-sample-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(stamp) + L"-" + std::to_wstring(attempt);
         if (CreateDirectoryW(root.c_str(), nullptr)) return root;
         if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
     }

@@ -87,8 +87,8 @@ void write(Stream s, const std::string& utf8Text) {
         return;
     }
     DWORD written = 0;
-    bool ok;
-    size_t wanted;
+    bool ok = false;
+    size_t wanted = 0;
     if (isConsole(s)) {
         const std::wstring w = wide(utf8Text);
         wanted = w.size();
