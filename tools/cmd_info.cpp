@@ -233,7 +233,7 @@ const Command kLs{"ls", "ls [DIR] [--ex] [--pattern GLOB] [--batch N]",
                   "listing through the monitor, which the library asks once per batch of N entries\n"
                   "(default 256); what was listed until then is shown. On a terminal a header, the\n"
                   "count and this legend come with the table; a pipe gets one line per entry.\n\n"
-                  "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point (a link).",
+                  "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point.",
                   runLs};
 
 }  // namespace tool

@@ -57,7 +57,7 @@ std::string modeColumn(int32_t mode) {
 }
 
 const char* const kModeColumnLegend =
-    "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point (a link)";
+    "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point";
 
 namespace {
 
