@@ -18,7 +18,9 @@ start_session() {
 #    is what the system did (the move finished, or the source is intact).
 other="$(mktemp -d /dev/shm/vantrell-test.XXXXXX 2>/dev/null)"
 [ -n "$other" ] && trap 'rm -rf "$scratch" "$other"' EXIT
-if [ -n "$other" ] && [ "$(stat -c %d "$scratch")" != "$(stat -c %d "$other")" ]; then
+# (A container's /dev/shm may be too small: the move needs 512 MiB there.)
+if [ -n "$other" ] && [ "$(stat -c %d "$scratch")" != "$(stat -c %d "$other")" ] &&
+    [ "$(df --output=avail -k "$other" | tail -n 1)" -gt 700000 ]; then
     truncate -s 512M "$scratch/big.bin"
     start_session move "$tool" mv "$scratch/big.bin" "$other/big.bin"
     # Ctrl-C once the system is moving: the destination has appeared.
@@ -36,7 +38,7 @@ if [ -n "$other" ] && [ "$(stat -c %d "$scratch")" != "$(stat -c %d "$other")" ]
             "status $status: $said"
     fi
 else
-    echo "skip  no second file system in /dev/shm"
+    echo "skip  no second file system with 512 MiB free in /dev/shm"
 fi
 
 # 2. A name with a newline keeps to its line.
