@@ -48,4 +48,50 @@ listed="$("$wine_run" "$tool" ls "$scratch/names")"
 check "ls shows a newline in a name as \\n" \
     "$([ "$(wc -l <<<"$listed")" = 1 ] && grep -qF 'two\nlines' <<<"$listed" && echo yes)" "$listed"
 
+# 3. On a terminal: Ctrl-C wipes the progress bar, and "^C" stands on a line
+#    of its own above the result. The terminal is a pseudo-terminal; what it
+#    shows is worked out from the bytes (carriage return, line feed, erase to
+#    the end of the line; other escapes change nothing that is checked).
+truncate -s 1G "$scratch/one.bin"
+truncate -s 1G "$scratch/two.bin"
+screen="$(python3 - "$wine_run" "$tool" cmp "$scratch/one.bin" "$scratch/two.bin" <<'PY'
+import os, pty, re, select, sys, time
+pid, fd = pty.fork()
+if pid == 0:
+    os.execvp(sys.argv[1], sys.argv[1:])
+out, sent, end = b"", False, time.time() + 60
+while time.time() < end:
+    if not sent and b"comparing [" in out:
+        os.write(fd, b"\x03")
+        sent = True
+    if select.select([fd], [], [], 0.05)[0]:
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        out += data
+_, status = os.waitpid(pid, 0)
+lines, line, col = [], [], 0
+for token in re.findall(rb"\x1b\[[0-9;?]*[A-Za-z]|\r|\n|[^\x1b\r\n]", out):
+    if token == b"\r":
+        col = 0
+    elif token == b"\n":
+        lines.append("".join(line).rstrip())
+        line, col = [], 0
+    elif token == b"\x1b[K":
+        del line[col:]
+    elif not token.startswith(b"\x1b"):
+        line[col:col + 1] = [token.decode("latin-1")]
+        col += 1
+lines.append("".join(line).rstrip())
+print("status %d" % os.waitstatus_to_exitcode(status))
+print("\n".join(l for l in lines if l))
+PY
+)"
+check "Ctrl-C wipes the bar and puts ^C on a line of its own" \
+    "$(grep -qx "status 130" <<<"$screen" && ! grep -q "comparing \[" <<<"$screen" &&
+        grep -A1 -x '\^C' <<<"$screen" | grep -q "^cancelled with Ctrl-C" && echo yes)" "$screen"
+
 verdict
