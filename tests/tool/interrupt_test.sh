@@ -48,23 +48,24 @@ listed="$("$wine_run" "$tool" ls "$scratch/names")"
 check "ls shows a newline in a name as \\n" \
     "$([ "$(wc -l <<<"$listed")" = 1 ] && grep -qF 'two\nlines' <<<"$listed" && echo yes)" "$listed"
 
-# 3. On a terminal: Ctrl-C wipes the progress bar, and "^C" stands on a line
-#    of its own above the result. The terminal is a pseudo-terminal; what it
-#    shows is worked out from the bytes (carriage return, line feed, erase to
-#    the end of the line; other escapes change nothing that is checked).
-truncate -s 1G "$scratch/one.bin"
-truncate -s 1G "$scratch/two.bin"
-screen="$(python3 - "$wine_run" "$tool" cmp "$scratch/one.bin" "$scratch/two.bin" <<'PY'
+# On a terminal (a pseudo-terminal): runs the wrapper with the arguments
+# after $1, types Ctrl-C once the output holds the text $1, and prints
+# "status N" and the screen's lines as the terminal shows them, worked out
+# from the bytes (carriage return, line feed, erase to the end of the line;
+# other escapes change nothing that is checked).
+on_terminal() {
+    python3 - "$@" <<'PY'
 import os, pty, re, select, sys, time
+trigger = sys.argv[1].encode()
 pid, fd = pty.fork()
 if pid == 0:
-    os.execvp(sys.argv[1], sys.argv[1:])
+    os.execvp(sys.argv[2], sys.argv[2:])
 out, sent, end = b"", False, time.time() + 60
 while time.time() < end:
-    if not sent and b"comparing [" in out:
+    if not sent and trigger in out:
         os.write(fd, b"\x03")
         sent = True
-    if select.select([fd], [], [], 0.05)[0]:
+    if select.select([fd], [], [], 0.02)[0]:
         try:
             data = os.read(fd, 65536)
         except OSError:
@@ -89,9 +90,24 @@ lines.append("".join(line).rstrip())
 print("status %d" % os.waitstatus_to_exitcode(status))
 print("\n".join(l for l in lines if l))
 PY
-)"
+}
+
+# 3. Ctrl-C wipes the progress bar, and "^C" stands on a line of its own
+#    above the result.
+truncate -s 1G "$scratch/one.bin"
+truncate -s 1G "$scratch/two.bin"
+screen="$(on_terminal "comparing [" "$wine_run" "$tool" cmp "$scratch/one.bin" "$scratch/two.bin")"
 check "Ctrl-C wipes the bar and puts ^C on a line of its own" \
     "$(grep -qx "status 130" <<<"$screen" && ! grep -q "comparing \[" <<<"$screen" &&
         grep -A1 -x '\^C' <<<"$screen" | grep -q "^cancelled with Ctrl-C" && echo yes)" "$screen"
+
+# 4. ls stops printing at Ctrl-C.
+mkdir "$scratch/many"
+(cd "$scratch/many" && seq -w 20000 | xargs touch)
+screen="$(on_terminal "00001" "$wine_run" "$tool" ls "$scratch/many")"
+printed="$(sed -n 's/^stopped with Ctrl-C after printing \([0-9]*\) of 20000 entries$/\1/p' <<<"$screen")"
+check "ls stops printing at Ctrl-C" \
+    "$(grep -qx "status 130" <<<"$screen" && [ -n "$printed" ] && [ "$printed" -lt 20000 ] && echo yes)" \
+    "$(tail -n 3 <<<"$screen")"
 
 verdict
