@@ -19,7 +19,11 @@ target_compile_options(vantrell_objects PRIVATE -g -ffile-prefix-map=${CMAKE_BIN
 # objcopy writes the PE header's time stamp anew, from SOURCE_DATE_EPOCH when
 # it is set: 0, as the linker left it.
 set(VANTRELL_SYMBOLS_FILE ${CMAKE_BINARY_DIR}/bin/vantrell.dll.debug)
-set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+# The mingw-w64 binutils' objcopy for every preset (the clang ones too), so
+# that both compilers' DLLs are split the same way.
+string(REGEX REPLACE "objdump$" "objcopy" objcopy_name "${CMAKE_OBJDUMP}")
+find_program(VANTRELL_OBJCOPY ${objcopy_name} REQUIRED)
+set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${VANTRELL_OBJCOPY})
 add_custom_command(TARGET vantrell POST_BUILD
     COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:vantrell> ${VANTRELL_SYMBOLS_FILE}
     COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${VANTRELL_SYMBOLS_FILE} $<TARGET_FILE:vantrell>

@@ -16,11 +16,14 @@ builds="${VANTRELL_BUILD_DIR:-$root/build}"
 build() {  # preset target...
     preset=$1
     shift
+    log="$builds/$preset-dist.log"
+    mkdir -p "$builds"
     if [ ! -f "$builds/$preset/CMakeCache.txt" ]; then
-        cmake --preset "$preset" -S "$root" -B "$builds/$preset" -DVANTRELL_TESTS=OFF >/dev/null
+        cmake --preset "$preset" -S "$root" -B "$builds/$preset" -DVANTRELL_TESTS=OFF >"$log" 2>&1 ||
+            { cat "$log" >&2; exit 1; }
     fi
     for target in "$@"; do
-        cmake --build "$builds/$preset" --target "$target" -j 4 >/dev/null
+        cmake --build "$builds/$preset" --target "$target" -j 4 >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
     done
 }
 cached() {  # preset variable

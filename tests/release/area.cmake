@@ -4,7 +4,7 @@
 target_link_libraries(${target} PRIVATE version)
 target_compile_definitions(${target} PRIVATE VANTRELL_VERSION="${PROJECT_VERSION}"
     VANTRELL_COMPANY="${VANTRELL_COMPANY}" VANTRELL_COPYRIGHT="${VANTRELL_COPYRIGHT}")
-string(REGEX REPLACE "objcopy$" "" _release_binutils_prefix "${CMAKE_OBJCOPY}")
+string(REGEX REPLACE "objcopy$" "" _release_binutils_prefix "${VANTRELL_OBJCOPY}")
 add_test(NAME release.SymbolsFile.MapsAnExportToItsFunctionAndLine${VANTRELL_TEST_SUFFIX}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/symbols_test.sh ${_release_binutils_prefix} ${CMAKE_BINARY_DIR}/bin/vantrell.dll
             ${VANTRELL_ARCH})

@@ -41,8 +41,8 @@ mapped=$("${binutils}addr2line" -f -e "$symbols" "$address")
 echo "$mapped"
 function=$(printf '%s\n' "$mapped" | sed -n 1p)
 line=$(printf '%s\n' "$mapped" | sed -n 2p)
-# (the 32-bit symbol carries its stdcall argument bytes: ...nInitStatic@8)
-printf '%s\n' "$function" | grep -Eqx "Java_com_vantrell_internal_io_BaseFileSystem_$native(@[0-9]+)?" ||
+# (a 32-bit symbol may carry the C prefix and the stdcall argument bytes: _...nInitStatic@8)
+printf '%s\n' "$function" | grep -Eqx "_?Java_com_vantrell_internal_io_BaseFileSystem_$native(@[0-9]+)?" ||
     fail "$address maps to '$function'"
 printf '%s\n' "$line" | grep -Eq '(^|/)bridge/init_native\.cpp:[1-9][0-9]*$' || fail "$address maps to line '$line'"
 # Without the symbols file beside it the DLL knows its exports' names only.
