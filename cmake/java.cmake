@@ -23,5 +23,3 @@ set(VANTRELL_RUN_JUNIT ${VANTRELL_RUN_SUITE} ${VANTRELL_JAVA} ${VANTRELL_JUNIT_L
 set(VANTRELL_WINDOWS_JAVA_X64 ${CMAKE_SOURCE_DIR}/build/windows-java/x64 CACHE PATH
     "Windows x64 Java runtime (scripts/setup.sh installs it)")
 set(VANTRELL_WINDOWS_JAVA_X64_EXE ${VANTRELL_WINDOWS_JAVA_X64}/bin/java.exe)
-# The OSGi framework of the bundle test (scripts/java-libs.txt; scripts/setup.sh fetches it).
-set(VANTRELL_OSGI_FRAMEWORK_JAR ${CMAKE_SOURCE_DIR}/build/java-libs/org.eclipse.osgi-3.25.0.jar)

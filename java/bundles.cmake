@@ -4,6 +4,8 @@
 # bundle with those declarations and an activator, and a fragment of each
 # Windows build.
 include(${CMAKE_SOURCE_DIR}/cmake/jar.cmake)
+# The OSGi framework (scripts/java-libs.txt; scripts/setup.sh fetches it).
+set(VANTRELL_OSGI_FRAMEWORK_JAR ${CMAKE_SOURCE_DIR}/build/java-libs/org.eclipse.osgi-3.25.0.jar)
 set(bundles_dir ${CMAKE_CURRENT_BINARY_DIR}/bundles)
 set(host_headers "Bundle-ManifestVersion: 2
 Bundle-SymbolicName: ${VANTRELL_HOST_BUNDLE}
