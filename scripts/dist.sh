@@ -44,7 +44,10 @@ mkdir -p "$out/x86" "$out/x86_64"
 for pair in win32:x86 win64:x86_64; do
     preset=${pair%%:*} arch=${pair#*:}
     cp "$builds/$preset/bin/vantrell.dll" "$builds/$preset/bin/vantrell.dll.debug" "$out/$arch/"
-    cp "$builds/$preset/bundles/$host.win32.win32.${arch}_$version.jar" "$out/"
+    fragment="$host.win32.win32.${arch}_$version.jar"
+    cp "$builds/$preset/bundles/$fragment" "$out/"
+    unzip -p "$out/$fragment" vantrell.dll | cmp -s - "$out/$arch/vantrell.dll" ||
+        { echo "dist: $fragment does not carry $arch/vantrell.dll" >&2; exit 1; }
 done
 cp "$builds/linux/java/bundles/${host}_$version.jar" "$out/"
 
