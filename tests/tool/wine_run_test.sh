@@ -72,7 +72,7 @@ if [ "${3:-}" = --server ]; then
         [ -S "/proc/$(cat "$state/wineserver.pid" 2>/dev/null)/cwd/socket" ] && break
         sleep 0.05
     done
-    sleep 0.3
+    sleep 0.1  # the services' start, which takes about a second, is under way
     interrupt
     finish 60
     check "Ctrl-C while the server starts ends with 130 and the program never runs" \
