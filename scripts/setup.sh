@@ -26,7 +26,7 @@ packages="$run_packages"
 
 # apt-get's own output goes to build/setup-apt.log (shown when it fails);
 # what it is doing is said in a few lines: on a fresh machine it fetches and
-# unpacks about 700 MiB (400 packages with what they need) in about two
+# unpacks up to 700 MiB or so (400 packages with what they need) in about two
 # minutes, most of them for Wine and its 32-bit half.
 apt_install() {
     sudo=""
