@@ -6,7 +6,8 @@
 #                           libraries that the Java suites run with
 #   scripts/setup.sh run    only what scripts/run.sh needs: CMake, the mingw-w64
 #                           cross compilers, a JDK's jni.h, GoogleTest's sources
-#                           (the build configures the tests too), Wine and Xvfb
+#                           (the build configures the tests too), Python (the
+#                           build's jar writer), Wine and Xvfb
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 part="${1:-all}"
@@ -16,11 +17,11 @@ case "$part" in
 esac
 
 run_packages="cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 \
-wine wine32:i386 wine64 xvfb googletest openjdk-17-jdk-headless"
+wine wine32:i386 wine64 xvfb googletest openjdk-17-jdk-headless python3"
 # The clang builds and their checks, the Linux side's Java suites, the
-# Windows Java runtime's download, the benchmarks' tables.
+# Windows Java runtime's download.
 test_packages="mingw-w64-tools xauth clang libclang-rt-14-dev clang-format clang-tidy junit5 maven \
-python3 python3-pip unzip"
+python3-pip unzip"
 packages="$run_packages"
 [ "$part" = all ] && packages="$run_packages $test_packages"
 
