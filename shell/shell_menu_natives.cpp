@@ -8,6 +8,8 @@
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
 
+#include <cstdint>
+#include <cwchar>
 #include <new>
 
 namespace vantrell {
@@ -65,12 +67,16 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
                 return false;
             }
             const std::size_t length = chars.length();
-            if (length < 1) {
+            // The shell reads a path up to its first zero: one there names
+            // nothing (the shell would take the empty rest for "My
+            // Computer"), and one further on names another file.
+            if (length < 1 || chars.data()[0] == L'\0') {
                 throwIllegalArgument(env, "Empty path");
+            } else if (std::wmemchr(chars.data(), L'\0', length)) {
+                throwIllegalArgument(env, "Invalid input path");
             } else if (HeapArray<wchar_t> copy = allocateArray<wchar_t>(length + 1)) {
-                std::size_t n = 0;
-                for (; n < length && chars.data()[n] != L'\0'; ++n) copy[n] = chars.data()[n];
-                copy[n] = L'\0';
+                std::wmemcpy(copy.get(), chars.data(), length);
+                copy[length] = L'\0';
                 copies.add(copy.release());
             } else {
                 throwOutOfMemory(env, "Cannot allocate native path");
@@ -81,23 +87,26 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
     return true;
 }
 
-// A new ShellMenu for the paths, or null with an exception pending (the
-// object made on the way is destroyed again).
-ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
-                         bool subclass) {
-    ShellMenu* object = new (std::nothrow) ShellMenu(env, window, menu);
+// The value of a new ShellMenu for the paths, or 0 with an exception
+// pending (the object made on the way is destroyed again).
+std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
+                             bool subclass) {
+    // Reserved first, so that a process that has used every value changes
+    // no menu. That takes billions of attaches on the 32-bit DLL.
+    const std::uintptr_t value = reserveLiveMenuValue();
+    ShellMenu* object = value ? new (std::nothrow) ShellMenu(env, window, menu) : nullptr;
     if (!object) {
         throwOutOfMemory(env, "Cannot allocate ShellMenu");
-        return nullptr;
+        return 0;
     }
     object->collectItemIds(paths, count);
     if (!env->ExceptionCheck()) object->fillMenu(subclass);
     if (env->ExceptionCheck()) {
         delete object;
-        return nullptr;
+        return 0;
     }
-    addLiveMenu(object);
-    return object;
+    addLiveMenu(object, value);
+    return value;
 }
 
 jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
@@ -118,7 +127,7 @@ jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths,
         return 0;
     }
     if (!copyPaths(env, paths, count, copies)) return 0;
-    return handleToLong(
+    return liveMenuLong(
         makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
 }
 
@@ -127,10 +136,11 @@ void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
         throwNullPointer(env, "nativeObject");
         return;
     }
-    // Only the pointer-sized part is the object; a zero one is none.
-    ShellMenu* object = longToHandle<ShellMenu*>(nativeObject);
-    if (!object) return;
-    if (!takeLiveMenu(object)) {
+    // Only the pointer-sized part is the value; a zero one is none.
+    const std::uintptr_t value = liveMenuValue(nativeObject);
+    if (value == 0) return;
+    ShellMenu* object = takeLiveMenu(value);
+    if (!object) {
         throwIllegalArgument(env, "Unknown nativeObject");
         return;
     }

@@ -10,6 +10,7 @@
 #include "bridge/scoped_memory.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace vantrell {
 
@@ -66,6 +67,11 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     JavaPath full(env, path);
     if (!requirePath(env, full, "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
+    // The shell would read the name only up to a zero inside it.
+    if (std::wmemchr(text, L'\0', full.length())) {
+        throwIllegalArgument(env, "Invalid input path");
+        return 0;
+    }
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) {
         throwIllegalArgument(env, "Invalid path");
