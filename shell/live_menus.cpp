@@ -55,4 +55,11 @@ ShellMenu* takeLiveMenu(std::uintptr_t value) {
     return nullptr;
 }
 
+void endRoutingOf(HWND window) {
+    if (currentShellMenu && currentShellMenu->ownerWindow() == window) currentShellMenu->routingEnded();
+    LiveListLock lock;
+    for (ShellMenu* menu = liveHead; menu; menu = menu->nextLive_)
+        if (menu->ownerWindow() == window) menu->routingEnded();
+}
+
 }  // namespace vantrell

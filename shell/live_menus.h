@@ -11,6 +11,8 @@
 
 #include <jni.h>
 
+#include <windows.h>
+
 #include <cstdint>
 
 namespace vantrell {
@@ -32,5 +34,10 @@ void addLiveMenu(ShellMenu* menu, std::uintptr_t value);
 // Removes the object of `value` when it is live and returns it (the caller
 // then owns it); null, and nothing removed, when no live object has it.
 ShellMenu* takeLiveMenu(std::uintptr_t value);
+
+// The window is going: no object routes its messages any more, and none
+// puts a procedure back into it (the current one, which may be no live
+// object yet, included).
+void endRoutingOf(HWND window);
 
 }  // namespace vantrell

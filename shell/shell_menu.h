@@ -46,10 +46,13 @@ public:
     IContextMenu* contextMenu() const { return contextMenu_.get(); }
     // The window procedure that the object replaced; null when none.
     WNDPROC prevWndProc() const { return prevWndProc_; }
+    // The window went: nothing is routed, and nothing put back, any more.
+    void routingEnded() { prevWndProc_ = nullptr; }
 
 private:
     friend void addLiveMenu(ShellMenu* menu, std::uintptr_t value);
     friend ShellMenu* takeLiveMenu(std::uintptr_t value);
+    friend void endRoutingOf(HWND window);
 
     // The destructor releases the owned fields in the order they are
     // declared here (the context menu last), the reverse of the order in
