@@ -3,8 +3,10 @@
 
 #include "bridge/errors.h"
 #include "bridge/handle_long.h"
+#include "bridge/java_path.h"
 #include "bridge/jni_support.h"
 #include "bridge/native_export.h"
+#include "bridge/path_form.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
 
@@ -51,6 +53,22 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
     return given;
 }
 
+// The refusal of a path that the shell would take for another item, or
+// null. The shell reads a path up to its first zero: one there leaves
+// nothing (the shell would take the empty rest for "My Computer"), one
+// further on names another file. A name that the ordinary Win32 form
+// rewrites (a trailing dot or space, a reserved device name) names another
+// file or a device there, and the shell takes no literal form (nor would
+// its verbs act on one).
+const char* shellPathRefusal(const JavaPath& path) {
+    if (path.status() == JavaPath::Status::ZeroUnit)
+        return path.chars().data()[0] == L'\0' ? "Empty path" : "Invalid input path";
+    if (!path.ok()) return nullptr;  // no memory for the copy
+    if (path.length() < 1) return "Empty path";
+    if (ordinaryFormRewrites(path.c_str(), path.length())) return "Invalid input path";
+    return nullptr;
+}
+
 // Copies every element of the array; false with an exception pending at
 // the first element that cannot be copied.
 bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies) {
@@ -61,21 +79,17 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
             return false;
         }
         {
-            StringChars chars(env, element.get());
-            if (!chars) {
+            const JavaPath path(env, element.get());
+            if (path.status() == JavaPath::Status::NoCharacters) {
                 throwIllegalArgument(env, "Null path");
                 return false;
             }
-            const std::size_t length = chars.length();
-            // The shell reads a path up to its first zero: one there names
-            // nothing (the shell would take the empty rest for "My
-            // Computer"), and one further on names another file.
-            if (length < 1 || chars.data()[0] == L'\0') {
-                throwIllegalArgument(env, "Empty path");
-            } else if (std::wmemchr(chars.data(), L'\0', length)) {
-                throwIllegalArgument(env, "Invalid input path");
-            } else if (HeapArray<wchar_t> copy = allocateArray<wchar_t>(length + 1)) {
-                std::wmemcpy(copy.get(), chars.data(), length);
+            const std::size_t length = path.length();
+            if (const char* refusal = shellPathRefusal(path)) {
+                throwIllegalArgument(env, refusal);
+            } else if (HeapArray<wchar_t> copy =
+                           path.ok() ? allocateArray<wchar_t>(length + 1) : HeapArray<wchar_t>()) {
+                std::wmemcpy(copy.get(), path.c_str(), length);
                 copy[length] = L'\0';
                 copies.add(copy.release());
             } else {

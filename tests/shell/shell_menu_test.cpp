@@ -370,6 +370,33 @@ TEST_F(ShellMenuAttach, OneFolderThatChangesBetweenTwoPathsIsStillOneFolder) {
     if (object) destroy(object);
 }
 
+// Names that the ordinary Win32 form rewrites: the shell resolves
+// "victim." to "victim" and "con.txt" to "con", and takes no literal form,
+// so a menu for them would act on another file or a device. Made through
+// the literal form, as another system's files arrive.
+std::wstring makeLiteral(const std::wstring& path) {
+    HANDLE h = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return h != INVALID_HANDLE_VALUE ? path : std::wstring();
+}
+
+TEST_F(ShellMenuAttach, NamesTheOrdinaryFormRewritesAreRefused) {
+    scratch.writeFile(L"victim", "the other file");
+    const std::wstring cases[] = {makeLiteral(scratch / L"victim."), makeLiteral(scratch / L"victim "),
+                                  makeLiteral(scratch / L"nul"), makeLiteral(scratch / L"con.txt")};
+    for (const std::wstring& path : cases) {
+        SCOPED_TRACE(testing_support::toUtf8(path));
+        ASSERT_FALSE(path.empty());
+        createdMenus.clear();
+        for (const std::vector<std::wstring>& selection : {std::vector<std::wstring>{path}, {file, path}}) {
+            EXPECT_EQ(attach(hwnd(), nullptr, selection, true), 0);
+            expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+        }
+        EXPECT_TRUE(createdMenus.empty());
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
+}
+
 // The shell's copy command, chosen through a real WM_COMMAND, puts the file
 // on the clipboard.
 TEST_F(ShellMenuAttach, ChosenCopyCommandIsCarriedOutByTheShell) {

@@ -70,6 +70,23 @@ TEST_F(Thumbnail, PathsWithAZeroInsideAreRefused) {
     expectThrown("java/lang/NullPointerException", "Null path");
 }
 
+// The shell resolves "photo.jpg." to "photo.jpg" (and a folder "data." to
+// "data") and takes no literal form: the thumbnail would be another file's.
+TEST_F(Thumbnail, NamesTheOrdinaryFormRewritesAreRefused) {
+    useStandIn();
+    const std::wstring folder = scratch.makeDir(L"data");
+    scratch.writeFile(L"data\\photo.jpg", "jpeg");
+    const std::wstring cases[] = {file + L".", file + L" ", scratch / L"data.\\photo.jpg", scratch / L"nul",
+                                  scratch / L"aux.jpg"};
+    for (const std::wstring& path : cases) {
+        SCOPED_TRACE(testing_support::toUtf8(path));
+        EXPECT_EQ(thumbnail(path), 0);
+        expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+    }
+    EXPECT_TRUE(extractor.locations.empty());
+    EXPECT_TRUE(script.parsedNames.empty());
+}
+
 TEST_F(Thumbnail, WinesMissingExtractorGivesNoBitmapAndNoException) {
     EXPECT_EQ(thumbnail(file), 0);
     expectNothingPending();
