@@ -292,7 +292,8 @@ TEST_F(RoundTrip, EveryListedNameNamesThatEntryInEveryNative) {
     for (const Entry& e : files) {
         SCOPED_TRACE(toUtf8(e.path));
         const std::wstring relative = e.path.substr(base_.size() + 1);
-        const std::wstring folder = relative.find(L'\\') == std::wstring::npos ? L"" : relative.substr(0, relative.find(L'\\'));
+        const std::wstring folder =
+            relative.find(L'\\') == std::wstring::npos ? L"" : relative.substr(0, relative.find(L'\\'));
         checkRecycleBin(e, rewrittenName(e.name) || rewrittenName(folder) || e.path.size() >= MAX_PATH);
     }
     for (const Entry& e : folders) {
