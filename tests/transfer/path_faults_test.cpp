@@ -35,8 +35,8 @@ TEST_F(PathFaults, AZeroInsideADestinationOverwritesNothing) {
     const std::wstring source = scratch.writeFile(L"new.bin", "replacement");
     for (const bool move : {true, false}) {
         SCOPED_TRACE(move ? "move" : "copy");
-        const jlong moved = (move ? moveFile : copyFile)(chars(source), chars(victim + L'\0' + L".partial"), false,
-                                                        nullptr);
+        const jlong moved =
+            (move ? moveFile : copyFile)(chars(source), chars(victim + L'\0' + L".partial"), false, nullptr);
         EXPECT_EQ(moved, 0);
         expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
         EXPECT_EQ(readFile(victim), "precious");
