@@ -64,7 +64,7 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     }
     // A zero-terminated copy: the file name is its tail.
     JavaPath full(env, path);
-    if (!requirePath(env, full, "Invalid input path")) return 0;
+    if (!requirePath(env, full, "Invalid input path", "Invalid path")) return 0;
     const wchar_t* text = full.c_str();
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) {
