@@ -1,5 +1,7 @@
 #include "menu_routing.h"
 
+#include "live_menus.h"
+
 #include <shlobj.h>
 
 #include <cstddef>
@@ -17,6 +19,27 @@ constexpr wchar_t kPreviousProcProperty[] = L"vantrell.ShellMenu.previousWndProc
 static_assert(sizeof(void*) != 4 || sizeof(CMINVOKECOMMANDINFOEX) == 64, "the invoke record of a 32-bit process");
 
 WNDPROC windowsOwnProcedure(HWND window) { return reinterpret_cast<WNDPROC>(GetPropW(window, kPreviousProcProperty)); }
+
+// A message of the library's own that shellMenuWndProc answers with its
+// own address wherever it is in a window's chain; other procedures pass it
+// on, and the window's own answers something else (an unknown message).
+UINT probeMessage() {
+    static const UINT message = RegisterWindowMessageW(L"vantrell.ShellMenu.inChain");
+    return message;
+}
+LRESULT probeAnswer() { return reinterpret_cast<LRESULT>(&shellMenuWndProc); }
+
+// Whether shellMenuWndProc is still in the window's chain. A component
+// that replaced the procedure before the library did, and unhooks by
+// putting back the procedure it saved, takes the library's out with its
+// own, and the property stays behind. Only a window of the calling thread
+// is asked (a window of another thread would make the call wait on that
+// thread); one of another thread is taken to have it.
+bool routingInChain(HWND window) {
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&shellMenuWndProc)) return true;
+    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() || probeMessage() == 0) return true;
+    return SendMessageW(window, probeMessage(), 0, 0) == probeAnswer();
+}
 
 // Owner-drawn items of a menu, not of a control: both records begin with
 // the control type.
@@ -41,8 +64,12 @@ bool isMenuCommand(WPARAM wParam, LPARAM lParam) {
 WNDPROC installMenuRouting(HWND window) {
     // The window still has the routing procedure in its chain, on top or
     // under another component's: installing it again would make it its own
-    // predecessor. It routes for the new object where it is.
-    if (WNDPROC own = windowsOwnProcedure(window)) return own;
+    // predecessor. It routes for the new object where it is. A property
+    // that outlived the procedure's place in the chain is dropped.
+    if (WNDPROC own = windowsOwnProcedure(window)) {
+        if (routingInChain(window)) return own;
+        RemovePropW(window, kPreviousProcProperty);
+    }
 
     const auto routing = reinterpret_cast<LONG_PTR>(&shellMenuWndProc);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): Win32 hands the window procedure back as a LONG_PTR
@@ -61,11 +88,34 @@ void removeMenuRouting(HWND window, WNDPROC previous) {
     // window's procedure back would unhook that component, and its own
     // unhook would later bring back a routing procedure without the window's
     // procedure to pass messages to. The routing procedure stays in the
-    // chain, with the property, and passes every message on.
-    if (GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&shellMenuWndProc)) return;
+    // chain, with the property, and passes every message on. When it is no
+    // longer in the chain at all, only the property is left to drop.
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&shellMenuWndProc)) {
+        if (!routingInChain(window)) RemovePropW(window, kPreviousProcProperty);
+        return;
+    }
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     RemovePropW(window, kPreviousProcProperty);
 }
+
+namespace {
+
+// The window is going: no message follows WM_NCDESTROY. The routing ends
+// before the window's own procedure sees it (which may destroy the
+// objects): the property goes, the window's procedure is put back where
+// the library's is on top, and no object puts anything back later (a new
+// window may get the old handle).
+LRESULT endRoutingOnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC own = windowsOwnProcedure(window);
+    RemovePropW(window, kPreviousProcProperty);
+    if (own && GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&shellMenuWndProc))
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+    endRoutingOf(window);
+    if (own) return CallWindowProcW(own, window, WM_NCDESTROY, wParam, lParam);
+    return DefWindowProcW(window, WM_NCDESTROY, wParam, lParam);
+}
+
+}  // namespace
 
 bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
     POINT origin = {0, 0};
@@ -118,6 +168,8 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK shellMenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == probeMessage() && message != 0) return probeAnswer();
+    if (message == WM_NCDESTROY) return endRoutingOnNcDestroy(window, wParam, lParam);
     ShellMenu* menu = currentShellMenu;
     if (menu && menu->prevWndProc() && menu->ownerWindow() == window) {
         // Read first: the shell may run the application's code, which may

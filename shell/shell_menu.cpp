@@ -49,8 +49,10 @@ public:
         if (folderBytes == bytes_ && std::memcmp(ids_.get(), full, bytes_) == 0) return true;
         wchar_t item[MAX_PATH];
         if (!path_[0] || !SHGetPathFromIDListW(full, item)) return false;
+        // A drive's root ("C:\") ends in its backslash: it names no item
+        // of the folder before it.
         const wchar_t* lastBackslash = std::wcsrchr(item, L'\\');
-        if (!lastBackslash) return false;
+        if (!lastBackslash || lastBackslash[1] == L'\0') return false;
         const std::size_t folderChars = static_cast<std::size_t>(lastBackslash - item);
         return std::wcslen(path_) == folderChars && std::wmemcmp(path_, item, folderChars) == 0;
     }

@@ -425,3 +425,82 @@ TEST_F(MenuRouting, AnotherSubclasserKeepsTheWindowWorkingInEitherUnhookOrder) {
 }
 
 }  // namespace
+
+// A component that subclassed the window before the attach and unhooks by
+// putting back the procedure it saved: that takes the library's procedure
+// out of the chain too. A later attach must route again.
+WNDPROC earliersSaved = nullptr;
+LRESULT CALLBACK earlierSubclasser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(earliersSaved, window, message, wParam, lParam);
+}
+
+TEST_F(MenuRouting, AComponentThatUnhooksFromUnderTheLibraryLeavesLaterAttachesRouting) {
+    for (bool unhookedWhileAttached : {true, false}) {
+        SCOPED_TRACE(unhookedWhileAttached ? "unhooked while attached" : "unhooked after the destroy");
+        TestWindow target(300, 100);
+        ASSERT_NE(target.handle(), nullptr);
+        const HWND hwnd = target.handle();
+        earliersSaved = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&earlierSubclasser)));
+        const auto unhookTheEarlier = [&] {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(earliersSaved));
+        };
+        StandInContextMenu first(3);
+        const jlong object = attachStandIn(first, true, hwnd);
+        if (unhookedWhileAttached) unhookTheEarlier();
+        destroy(object);
+        if (!unhookedWhileAttached) unhookTheEarlier();
+        EXPECT_EQ(target.currentProcedure(), TestWindow::ownProcedure());
+
+        StandInContextMenu later(3);
+        const jlong again = attachStandIn(later, true, hwnd);
+        EXPECT_NE(target.currentProcedure(), TestWindow::ownProcedure()) << "the later attach installed nothing";
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), 0);
+        EXPECT_EQ(later.invoked.size(), 1u);
+        destroy(again);
+        EXPECT_EQ(target.currentProcedure(), TestWindow::ownProcedure());
+        target.seen.clear();
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+        EXPECT_EQ(target.seen.size(), 1u);
+    }
+}
+
+// A window destroyed while it is routed. A component in front of the
+// library lists the window's properties once the library has seen
+// WM_NCDESTROY: the library's must be gone by then (Wine keeps one of its
+// own). The object is destroyed afterwards as usual.
+WNDPROC frontsPrevious = nullptr;
+std::vector<std::wstring> propertiesAtNcDestroy;
+BOOL CALLBACK addPropertyName(HWND, LPWSTR name, HANDLE, ULONG_PTR list) {
+    reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(
+        IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<UINT_PTR>(name)) : name);
+    return TRUE;
+}
+std::vector<std::wstring> properties(HWND window) {
+    std::vector<std::wstring> names;
+    EnumPropsExW(window, &addPropertyName, reinterpret_cast<LPARAM>(&names));
+    return names;
+}
+LRESULT CALLBACK frontSubclasser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcW(frontsPrevious, window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) propertiesAtNcDestroy = properties(window);
+    return result;
+}
+
+TEST_F(MenuRouting, AWindowDestroyedWhileRoutedEndsTheRouting) {
+    auto target = std::make_unique<TestWindow>(300, 100);
+    ASSERT_NE(target->handle(), nullptr);
+    const HWND gone = target->handle();
+    const std::vector<std::wstring> before = properties(gone);
+    StandInContextMenu menu(3);
+    const jlong object = attachStandIn(menu, true, gone);
+    frontsPrevious =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(gone, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&frontSubclasser)));
+    EXPECT_NE(properties(gone), before);
+    propertiesAtNcDestroy.clear();
+    target.reset();
+    EXPECT_EQ(propertiesAtNcDestroy, before) << "a property outlived the window's WM_NCDESTROY";
+    destroy(object);
+    expectNothingPending();
+    EXPECT_EQ(menu.refs(), 0u);
+}
