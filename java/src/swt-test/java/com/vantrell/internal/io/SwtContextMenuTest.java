@@ -154,37 +154,70 @@ class SwtContextMenuTest extends InitialisedTest {
         SuiteNatives.nUseStandInShell(true);
     }
 
-    @ParameterizedTest(name = "stand-in shell: {0}")
-    @ValueSource(booleans = {false, true})
-    void whileAttachedSwtsItemsShowDrawAndRunAndTheShellsItemReachesTheShell(boolean standIn) {
+    /** Attached with Wine's shell or with the stand-in shell that claims everything. */
+    private void attach(boolean standIn) {
         if (standIn) {
             useStandInShell();
         }
         attach();
+    }
 
+    /** No shell verb ran: Wine's shell put nothing on the clipboard, the stand-in invoked nothing. */
+    private void assertNoShellVerb(boolean standIn) {
+        assertNull(SuiteNatives.nClipboardFiles(), "no shell verb ran");
+        if (standIn) {
+            assertEquals(0, SuiteNatives.nStandInShellCalls()[2], "no shell verb ran");
+        }
+    }
+
+    private void destroyAndCheck() {
+        destroy();
+        assertEquals(swtProcedure, SuiteNatives.nWindowProcedure(window.shell.handle), "SWT's procedure back");
+    }
+
+    @ParameterizedTest(name = "stand-in shell: {0}")
+    @ValueSource(booleans = {false, true})
+    void theMenusEventsFireAndSwtsItemsRunTheirSelection(boolean standIn) {
+        attach(standIn);
         showAndChoose(keysTo("Open here"));
         assertEquals(List.of("show", "hide", "Open here"), events, "the menu's events and its item's Selection");
         events.clear();
         showAndChoose(SuiteNatives.VK_DOWN, SuiteNatives.VK_DOWN, SuiteNatives.VK_RIGHT, SuiteNatives.VK_RETURN);
-        assertEquals(List.of("show", "show cascade", "hide", "Left"), events);
-        events.clear();
+        assertEquals(List.of("show", "show cascade", "hide", "Left"), events, "the cascade's");
+        assertNoShellVerb(standIn);
+        destroyAndCheck();
+    }
 
-        // The image item draws as SWT draws it, through the owner-draw messages of its bitmap.
+    @ParameterizedTest(name = "stand-in shell: {0}")
+    @ValueSource(booleans = {false, true})
+    void swtDrawsTheImageOfItsOwnItem(boolean standIn) {
+        attach(standIn);
+        // As the menu asks for an item with a callback bitmap: without SWT the size stays 0.
         int id = idOf(popup, "Open here");
-        // (the shell's own menu never answers for it: without SWT the sizes stay 0)
         int[] measured = SuiteNatives.nMeasureMenuItem(window.shell.handle, id);
         assertTrue(measured[1] >= 16 && measured[2] >= 16, "SWT's size, the image's: " + Arrays.toString(measured));
         assertTrue(SuiteNatives.nDrawMenuItem(window.shell.handle, popup.handle, id, 40, 20, RED) > 100,
                    "SWT drew the image");
+        destroyAndCheck();
+    }
 
-        // The menu bar's item and its accelerator (a WM_COMMAND of 1 in the high word).
+    @ParameterizedTest(name = "stand-in shell: {0}")
+    @ValueSource(booleans = {false, true})
+    void theMenuBarAndItsAcceleratorKeepWorking(boolean standIn) {
+        attach(standIn);
+        // The menu bar's item, and its accelerator's command (1 in the high word).
         int refreshId = idOf(refresh.getParent(), "Refresh\tCtrl+R");
         SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_COMMAND, refreshId, 0);
         SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_COMMAND, refreshId | 1 << 16, 0);
         window.runUntil(() -> count("refresh") == 2, "the menu bar's item and its accelerator");
-        events.clear();
+        assertNoShellVerb(standIn);
+        destroyAndCheck();
+    }
 
-        // The shell resizes and paints.
+    @ParameterizedTest(name = "stand-in shell: {0}")
+    @ValueSource(booleans = {false, true})
+    void theShellResizesAndPaints(boolean standIn) {
+        attach(standIn);
         int width = window.shell.getSize().x + 40;
         int resizes = window.resizes;
         assertTrue(SuiteNatives.nSetWindowSize(window.shell.handle, width, window.shell.getSize().y));
@@ -192,20 +225,22 @@ class SwtContextMenuTest extends InitialisedTest {
         int paints = window.paints;
         window.shell.redraw();
         window.runUntil(() -> window.paints > paints, "a paint");
-        assertNull(SuiteNatives.nClipboardFiles(), "no shell verb ran");
+        destroyAndCheck();
+    }
 
-        // A shell item chosen with the keyboard reaches the shell.
+    @ParameterizedTest(name = "stand-in shell: {0}")
+    @ValueSource(booleans = {false, true})
+    void aShellItemChosenWithTheKeyboardReachesTheShell(boolean standIn) {
+        attach(standIn);
         if (standIn) {
-            int invoked = SuiteNatives.nStandInShellCalls()[2];
             showAndChoose(keysTo("Stand-in command 7"));
-            assertEquals(invoked + 1, SuiteNatives.nStandInShellCalls()[2], "the shell's InvokeCommand");
+            assertEquals(1, SuiteNatives.nStandInShellCalls()[2], "the shell's InvokeCommand");
         } else {
             showAndChoose(keysTo("Copy"));
             assertArrayEquals(paths, SuiteNatives.nClipboardFiles(), "Wine's shell copied the files");
         }
         assertEquals(List.of("show", "hide"), events);
-        destroy();
-        assertEquals(swtProcedure, SuiteNatives.nWindowProcedure(window.shell.handle), "SWT's procedure back");
+        destroyAndCheck();
     }
 
     /** Where the application destroys the object, and whether the chosen command still runs. */
