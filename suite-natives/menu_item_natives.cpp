@@ -66,7 +66,7 @@ extern "C" {
 // WM_MEASUREITEM of a menu item: {the procedure's result, itemWidth, itemHeight}
 // (both sizes 0 before the message).
 JNIEXPORT jintArray JNICALL Java_com_vantrell_internal_io_SuiteNatives_nMeasureMenuItem(JNIEnv* env, jclass,
-                                                                                       jlong handle, jint id) {
+                                                                                        jlong handle, jint id) {
     MEASUREITEMSTRUCT item{};
     item.CtlType = ODT_MENU;
     item.itemID = static_cast<UINT>(id);
@@ -81,8 +81,8 @@ JNIEXPORT jintArray JNICALL Java_com_vantrell_internal_io_SuiteNatives_nMeasureM
 // WM_DRAWITEM of a menu item onto a white canvas of that size; the pixels of
 // the colour given (0xRRGGBB) that the window's procedure drew.
 JNIEXPORT jint JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDrawMenuItem(JNIEnv* env, jclass, jlong handle,
-                                                                               jlong menu, jint id, jint width,
-                                                                               jint height, jint colour) {
+                                                                                jlong menu, jint id, jint width,
+                                                                                jint height, jint colour) {
     MemoryCanvas canvas(width, height);
     if (!canvas) {
         raise(env, "java/lang/IllegalStateException", "no memory canvas");
