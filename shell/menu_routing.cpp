@@ -54,9 +54,12 @@ bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
 // A command chosen from a menu. A control's notification carries the
 // control's window in lParam (and a button's click 0 in the high word, as
 // a menu does); an accelerator carries 1 in the high word.
-bool isMenuCommand(WPARAM wParam, LPARAM lParam) {
-    const WORD id = LOWORD(wParam);
-    return HIWORD(wParam) == 0 && lParam == 0 && id >= MENU_ID_FIRST && id <= MENU_ID_LAST;
+bool isMenuCommand(WPARAM wParam, LPARAM lParam) { return HIWORD(wParam) == 0 && lParam == 0; }
+
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the record's address
+template <class Record>
+const Record& recordOf(LPARAM lParam) {
+    return *reinterpret_cast<const Record*>(lParam);
 }
 
 }  // namespace
@@ -127,7 +130,7 @@ bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
     info.fMask = CMIC_MASK_PTINVOKE;
     if (GetKeyState(VK_CONTROL) < 0) info.fMask |= CMIC_MASK_CONTROL_DOWN;
     if (GetKeyState(VK_SHIFT) < 0) info.fMask |= CMIC_MASK_SHIFT_DOWN;
-    const WORD verb = static_cast<WORD>(commandId - MENU_ID_FIRST);
+    const WORD verb = static_cast<WORD>(commandId - menu.shellItems().first());
     info.hwnd = menu.ownerWindow();
     info.lpVerb = MAKEINTRESOURCEA(verb);
     info.lpVerbW = MAKEINTRESOURCEW(verb);
@@ -139,29 +142,44 @@ bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
 
 // Every call into the context menu goes through a reference of its own,
 // and nothing of `menu` is read after it: the call may destroy the object.
+// The shell gets only what belongs to its own items and menus; whatever
+// the application's toolkit needs reaches the window.
 bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
+    const ShellItems& items = menu.shellItems();
     switch (message) {
     case WM_DRAWITEM:
     case WM_MEASUREITEM: {
         if (!isMenuItemRecord(wParam, lParam) || menu.version() < 2) return false;
+        const bool shells = message == WM_DRAWITEM
+                                ? items.ownsItem(recordOf<DRAWITEMSTRUCT>(lParam).itemID, menu.ownerWindow()) &&
+                                      items.ownsMenu(reinterpret_cast<HMENU>(recordOf<DRAWITEMSTRUCT>(lParam).hwndItem))
+                                : items.ownsItem(recordOf<MEASUREITEMSTRUCT>(lParam).itemID, menu.ownerWindow());
+        if (!shells) return false;
         const UniqueComRef<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu()));
         if (FAILED(held->HandleMenuMsg(message, wParam, lParam))) return false;
         *result = TRUE;
         return true;
     }
     case WM_INITMENUPOPUP: {
-        if (menu.version() < 2) return false;
+        // The shell fills its submenus as they open; the application's
+        // toolkit updates its items and tells the application the menu is
+        // shown from the same message: both get it, the window's answer
+        // counts.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the menu's handle
+        if (menu.version() < 2 || !items.ownsMenu(reinterpret_cast<HMENU>(wParam))) return false;
         const UniqueComRef<IContextMenu2> held = callReference(static_cast<IContextMenu2*>(menu.contextMenu()));
-        return SUCCEEDED(held->HandleMenuMsg(message, wParam, lParam));
+        held->HandleMenuMsg(message, wParam, lParam);
+        return false;
     }
     case WM_MENUCHAR: {
-        if (menu.version() != 3) return false;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the active menu's handle
+        if (menu.version() != 3 || !items.ownsMenu(reinterpret_cast<HMENU>(lParam))) return false;
         const UniqueComRef<IContextMenu3> held = callReference(static_cast<IContextMenu3*>(menu.contextMenu()));
         return SUCCEEDED(held->HandleMenuMsg2(message, wParam, lParam, result));
     }
     case WM_COMMAND:
-        if (!isMenuCommand(wParam, lParam)) return false;
+        if (!isMenuCommand(wParam, lParam) || !items.ownsItem(LOWORD(wParam), menu.ownerWindow())) return false;
         return invokeMenuCommand(menu, LOWORD(wParam));
     default: return false;
     }

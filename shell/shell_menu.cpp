@@ -146,11 +146,21 @@ void ShellMenu::fillMenu(bool subclass) {
     version_ = level;
 
     const int existing = GetMenuItemCount(menu_.get());
+    // The shell's identifiers start above the application's own, so that
+    // none of its items shares one with the shell's.
+    const UINT first = ShellItems::firstIdAbove(menu_.get(), ownerWindow_, MENU_ID_FIRST, MENU_ID_LAST);
     const UniqueComRef<IContextMenu> held = callReference(contextMenu_.get());
-    HRESULT hr =
-        held->QueryContextMenu(menu_.get(), static_cast<UINT>(existing), MENU_ID_FIRST, MENU_ID_LAST, CMF_EXPLORE);
+    HRESULT hr = held->QueryContextMenu(menu_.get(), static_cast<UINT>(existing), first, MENU_ID_LAST, CMF_EXPLORE);
     if (FAILED(hr)) {
         throwSystemError(env_, hr, "Query context menu failed:");
+        return;
+    }
+    // The code of the answer is the highest offset the shell used, plus one.
+    const UINT used = HRESULT_CODE(hr);
+    const UINT idCount = used < MENU_ID_LAST - first + 1 ? used : MENU_ID_LAST - first + 1;
+    const int at = existing < 0 ? 0 : existing;
+    if (!shellItems_.record(menu_.get(), at, GetMenuItemCount(menu_.get()) - at, first, idCount)) {
+        throwOutOfMemory(env_, "Cannot allocate ShellMenu");
         return;
     }
     prevWndProc_ = subclass && version_ > 1 ? installMenuRouting(ownerWindow_) : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menu_resources.h"
+#include "shell_items.h"
 
 #include "bridge/scoped_handles.h"
 
@@ -46,6 +47,8 @@ public:
     IContextMenu* contextMenu() const { return contextMenu_.get(); }
     // The window procedure that the object replaced; null when none.
     WNDPROC prevWndProc() const { return prevWndProc_; }
+    // The items that the shell added, under which identifiers.
+    const ShellItems& shellItems() const { return shellItems_; }
     // The window went: nothing is routed, and nothing put back, any more.
     void routingEnded() { prevWndProc_ = nullptr; }
 
@@ -63,6 +66,7 @@ private:
     UniqueComRef<IShellFolder> parentFolder_;  // of the first path that resolved
     ItemIdCopies childIds_;                    // with their count
     PopupMenu menu_;
+    ShellItems shellItems_;  // what the shell put into menu_
     int version_ = 0;
     UniqueComRef<IContextMenu> contextMenu_;  // the interface of level `version_`
     WNDPROC prevWndProc_ = nullptr;
