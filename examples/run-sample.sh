@@ -12,12 +12,15 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-# The first time on a machine: set up and build both sides; later only what changed.
-if [ ! -f build/win64/CMakeCache.txt ] || [ ! -f build/linux/CMakeCache.txt ]; then
-    scripts/build.sh win64 linux
+# The first time on a machine: set up and build both sides; later only what
+# changed (not at all with VANTRELL_SAMPLE_BUILT=1, as in its ctest entry).
+if [ -z "${VANTRELL_SAMPLE_BUILT:-}" ]; then
+    if [ ! -f build/win64/CMakeCache.txt ] || [ ! -f build/linux/CMakeCache.txt ]; then
+        scripts/build.sh win64 linux
+    fi
+    cmake --build build/win64 --target vantrell >/dev/null
+    cmake --build build/linux --target vantrell_sample >/dev/null
 fi
-cmake --build build/win64 --target vantrell >/dev/null
-cmake --build build/linux --target vantrell_sample >/dev/null
 
 folder="${1:-}"
 if [ -z "$folder" ]; then
@@ -57,6 +60,11 @@ else
     mkdir -p "$(dirname "$target")"
     target="$(cd "$(dirname "$target")" && pwd)/$(basename "$target")"
     screenshot="Z:$(printf '%s' "$target" | tr '/' '\\')"
+    rm -f "$target"
     run_java build/win64/wine-run
+    if [ ! -s "$target" ]; then
+        echo "run-sample: the sample saved no screenshot" >&2
+        exit 1
+    fi
     echo "run-sample: the window with the context menu open is in $target"
 fi
