@@ -1,4 +1,5 @@
 #include "live_menus.h"
+#include "menu_routing.h"
 #include "shell_menu.h"
 
 #include "bridge/errors.h"
@@ -158,7 +159,7 @@ void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
         throwIllegalArgument(env, "Unknown nativeObject");
         return;
     }
-    delete object;
+    destroyShellMenuObject(object);
 }
 
 }  // namespace
