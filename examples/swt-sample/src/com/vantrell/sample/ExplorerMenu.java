@@ -20,11 +20,12 @@ import org.eclipse.swt.widgets.Shell;
  * Everything here runs on the window's thread, SWT's user-interface thread, where SWT has
  * initialised OLE for the shell.
  *
- * <p>The order that keeps the shell's commands working: attach right before the menu shows,
- * with the shell's window handle and the menu's; destroy only after the chosen command has
- * arrived. The menu's loop hides the menu (SWT.Hide) before it posts the command, so the menu
- * object is destroyed from Display.asyncExec posted in the Hide listener, which runs after the
- * command has been dispatched, never in the Hide listener itself.
+ * <p>Attach right before the menu shows, with the shell's window handle and the menu's; destroy
+ * once the menu has closed. SWT tells of that (SWT.Hide) while the menu's loop still runs on
+ * the menu and before the chosen command has been dispatched; the library still carries out a
+ * command destroyed from there. Here both the destroy and the SWT menu's disposal go in a
+ * Display.asyncExec posted from the Hide listener, which runs once the command has reached the
+ * shell and SWT is done with the menu.
  */
 final class ExplorerMenu {
     private final Shell shell;

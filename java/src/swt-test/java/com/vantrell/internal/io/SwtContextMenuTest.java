@@ -250,7 +250,11 @@ class SwtContextMenuTest extends InitialisedTest {
         attach();
         boolean chooseShellItem = !moment.equals("an SWT item's Selection");
         if (moment.equals("the menu's Hide")) {
-            popup.addListener(SWT.Hide, e -> destroy());
+            // With the SWT menu, as the application disposes a menu made for one showing.
+            popup.addListener(SWT.Hide, e -> {
+                destroy();
+                popup.dispose();
+            });
         } else if (moment.equals("asyncExec from the menu's Hide")) {
             popup.addListener(SWT.Hide, e -> window.display.asyncExec(this::destroy));
         } else {
@@ -259,11 +263,9 @@ class SwtContextMenuTest extends InitialisedTest {
         showAndChoose(keysTo(chooseShellItem ? "Copy" : "Open here"));
         assertEquals(0, shellMenu, "destroyed");
         assertEquals(swtProcedure, SuiteNatives.nWindowProcedure(window.shell.handle), "SWT's procedure back");
-        if (moment.equals("the menu's Hide")) {
-            // The menu's loop posts the chosen command after it hid the menu: the object has gone.
-            assertNull(SuiteNatives.nClipboardFiles(), "the command arrived after destroy");
-            assertEquals(List.of("show", "hide"), events);
-        } else if (chooseShellItem) {
+        if (chooseShellItem) {
+            // From the Hide listener the object is destroyed before the chosen command, which the
+            // menu's loop has posted, arrives: it still reaches the shell.
             assertArrayEquals(paths, SuiteNatives.nClipboardFiles(), "the chosen shell command ran");
             assertEquals(List.of("show", "hide"), events);
         } else {
