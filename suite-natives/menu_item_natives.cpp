@@ -107,3 +107,17 @@ JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nEmptyClip
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// Marks a key as held (or released) in the calling thread's key state, which
+// TranslateAccelerator reads; a posted key message does not change it.
+JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nSetKeyHeld(JNIEnv*, jclass, jint key,
+                                                                                  jboolean held) {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) return JNI_FALSE;
+    state[key & 0xff] = held ? 0x80 : 0;
+    return SetKeyboardState(state) ? JNI_TRUE : JNI_FALSE;
+}
+
+}  // extern "C"

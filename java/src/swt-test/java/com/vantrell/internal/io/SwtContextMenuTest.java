@@ -205,11 +205,18 @@ class SwtContextMenuTest extends InitialisedTest {
     @ValueSource(booleans = {false, true})
     void theMenuBarAndItsAcceleratorKeepWorking(boolean standIn) {
         attach(standIn);
-        // The menu bar's item, and its accelerator's command (1 in the high word).
+        // The menu bar's item chosen, then its accelerator typed: Ctrl held, R pressed.
         int refreshId = idOf(refresh.getParent(), "Refresh\tCtrl+R");
         SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_COMMAND, refreshId, 0);
-        SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_COMMAND, refreshId | 1 << 16, 0);
-        window.runUntil(() -> count("refresh") == 2, "the menu bar's item and its accelerator");
+        window.runUntil(() -> count("refresh") == 1, "the menu bar's item");
+        assertTrue(SuiteNatives.nSetKeyHeld(SuiteNatives.VK_CONTROL, true));
+        try {
+            SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_KEYDOWN, 'R', 0);
+            SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_KEYUP, 'R', 0xC0000000L);
+            window.runUntil(() -> count("refresh") == 2, "the accelerator");
+        } finally {
+            SuiteNatives.nSetKeyHeld(SuiteNatives.VK_CONTROL, false);
+        }
         assertNoShellVerb(standIn);
         destroyAndCheck();
     }

@@ -114,6 +114,14 @@ final class SuiteNatives {
 
     static native boolean nEmptyClipboard();
 
+    static final int VK_CONTROL = 0x11;
+
+    /**
+     * Marks the key as held (or released) in the calling thread's key state, which the system's
+     * accelerator translation reads: a posted key message does not change it.
+     */
+    static native boolean nSetKeyHeld(int key, boolean held);
+
     /**
      * Sends the window WM_MEASUREITEM of the menu item, as a menu does for an item with a callback
      * bitmap: {the procedure's result, the width and height it wrote (0 before)}.
