@@ -10,8 +10,8 @@ import com.vantrell.io.FileInfo;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.concurrent.Callable;
 import java.util.concurrent.CountDownLatch;
-import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import org.eclipse.core.runtime.IProgressMonitor;
@@ -61,7 +61,7 @@ class SwtFileOperationsTest extends InitialisedTest {
     }
 
     /** Runs the task on a worker thread while the event loop runs; rethrows what it threw. */
-    private <T> T onWorker(java.util.concurrent.Callable<T> task) throws Exception {
+    private <T> T onWorker(Callable<T> task) throws Exception {
         AtomicReference<T> result = new AtomicReference<>();
         AtomicReference<Exception> failure = new AtomicReference<>();
         CountDownLatch done = new CountDownLatch(1);
