@@ -544,6 +544,10 @@ TEST_F(MenuRouting, TheShellGetsOnlyWhatBelongsToItsOwnItemsAndMenus) {
     item.hSubMenu = cascade;
     item.dwTypeData = const_cast<LPWSTR>(L"Own cascade");
     InsertMenuItemW(popup, 99, TRUE, &item);
+    // A cascade appended the short way carries its submenu's handle where a
+    // command has its identifier.
+    HMENU appended = CreatePopupMenu();
+    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(appended), L"Own cascade, appended");
     StandInContextMenu shell(3);
     shell.withSubmenu = true;
     script.menus.push_back(&shell);
