@@ -175,6 +175,14 @@ LRESULT endRoutingOnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void destroyShellMenuObject(ShellMenu* menu) {
+    // A retired object of the window owns the command that is queued (it
+    // was chosen before this object was made), and still needs the routing
+    // for it: the routing goes with that object.
+    if (retiredMenuOf(menu->ownerWindow())) {
+        menu->routingEnded();
+        delete menu;
+        return;
+    }
     if (releaseMessage() != 0 && shellCommandQueued(*menu) &&
         PostMessageW(menu->ownerWindow(), releaseMessage(), 0, 0)) {
         retireMenu(menu);

@@ -714,6 +714,19 @@ TEST_F(MenuRouting, AnObjectKeptForAQueuedCommandGoesAfterItWhateverComesBetween
     destroy(next);
     EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
 
+    // The later object destroyed before the kept one's command arrives.
+    StandInContextMenu keptAgain(3), between(3);
+    const jlong keptObject = attachStandIn(keptAgain);
+    PostMessageW(hwnd(), WM_COMMAND, 10000, 0);
+    destroy(keptObject);
+    destroy(attachStandIn(between));
+    window().seen.clear();
+    pump();
+    EXPECT_EQ(keptAgain.invoked.size(), 1u);
+    EXPECT_TRUE(window().seen.empty()) << "the kept object's command reached the window";
+    EXPECT_EQ(keptAgain.refs() + between.refs(), 0u);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+
     StandInContextMenu lost(3);
     const jlong object = attachStandIn(lost);
     PostMessageW(hwnd(), WM_COMMAND, 10000, 0);
