@@ -72,7 +72,7 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     // space, a reserved device name) resolves to another file or a device
     // in the shell, which takes no literal form.
     if (ordinaryFormRewrites(text, full.length())) {
-        throwIllegalArgument(env, "Invalid input path");
+        throwIllegalArgument(env, "Invalid path");
         return 0;
     }
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
