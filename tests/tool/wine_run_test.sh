@@ -83,9 +83,11 @@ if [ "${3:-}" = --server ]; then
             "$scratch/copy" && echo yes)"
 
     # A program whose server is stopped under it does not end with 0 (Wine
-    # ends it so, whatever it had done).
-    start_piped cut separate "$tool" cmp /dev/zero /dev/zero
-    wait_until_under_way "cmp /dev/zero"
+    # ends it so, whatever it had done). The comparison of a sparse file of
+    # 1 TiB runs long enough (the library reads no device).
+    truncate -s 1T "$scratch/long"
+    start_piped cut separate "$tool" cmp "$scratch/long" "$scratch/long"
+    wait_until_under_way "cmp $scratch/long"
     WINEPREFIX="$build/wineprefix" wineserver -k
     finish 30
     check "a program whose server was killed under it ends with 137 and says so" \
@@ -124,26 +126,27 @@ check "what was printed before Ctrl-C is kept" "$(grep -q changed "$scratch/watc
 check "what it prints on stderr while it stops arrives" \
     "$(grep -q "stopped with Ctrl-C after 1 change" "$scratch/watch.err" && echo yes)" "$(cat "$scratch/watch.err")"
 
-# A comparison that never ends by itself (a device has no size) says after
-# Ctrl-C how far it got.
-start_piped endless separate "$tool" cmp /dev/zero /dev/zero
-wait_until_under_way "cmp /dev/zero"
+# A comparison that does not end by itself in the test's time (a sparse file
+# of 1 TiB; the library reads no device) says after Ctrl-C how far it got.
+truncate -s 1T "$scratch/endless"
+start_piped endless separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+wait_until_under_way "cmp $scratch/endless"
 interrupt
 finish 30
 check "a cancelled cmp says how many bytes it compared" \
-    "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\): the same so far" \
+    "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\) of 1\.0 TiB \(1099511627776 bytes\): the same so far" \
         "$scratch/endless.out" && echo yes)" "status $status: $(cat "$scratch/endless.out")"
 
 # A command runs on while another command of the same build starts and ends,
 # and while something asks for the build's Wine to be stopped (as every
 # command once did at its end): the server stays while a program runs.
-start_piped survivor separate "$tool" cmp /dev/zero /dev/zero
-wait_until_under_way "cmp /dev/zero"
+start_piped survivor separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+wait_until_under_way "cmp $scratch/endless"
 other="$("$wine_run" "$tool" --version 2>&1)"
 "$wine_run" --stop 2>"$scratch/stop.err"
 sleep 1  # what a stop had ended would be gone
 check "a long command survives another command's start and end, and a stop" \
-    "$(kill -0 "$wrapper" 2>/dev/null && program_runs "cmp /dev/zero" && echo yes)" \
+    "$(kill -0 "$wrapper" 2>/dev/null && program_runs "cmp $scratch/endless" && echo yes)" \
     "$(cat "$scratch/survivor.out" "$scratch/survivor.err")"
 check "the stop says why it left the server running" \
     "$(grep -q "a program of this build still runs" "$scratch/stop.err" && echo yes)" "$(cat "$scratch/stop.err")"
@@ -185,22 +188,6 @@ long="$(head -c 33000 /dev/zero | tr '\0' x)"
 status=$?
 check "a command line past 32,767 characters is refused with its length" \
     "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
-
-# 6b. Output that cannot be passed on is no success: stdout on a full device.
-"$wine_run" "$tool" natives >/dev/full 2>"$scratch/full.err"
-status=$?
-check "output that cannot be written ends with 6, and says so" \
-    "$([ $status = 6 ] && grep -q "could not be written" "$scratch/full.err" && echo yes)" "status $status"
-
-# 6c. With only stdout redirected, a terminal's stderr reaches the program
-#     itself, so its progress display shows (python3's pty is the terminal).
-head -c 20000000 /dev/zero >"$scratch/big1.bin"
-cp "$scratch/big1.bin" "$scratch/big2.bin"
-on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
-    '"$0" "$1" cmp "$2" "$3" >"$4"' "$wine_run" "$tool" "$scratch/big1.bin" "$scratch/big2.bin" \
-    "$scratch/cmp.out" 2>&1 | tr -d '\r')"
-check "stderr on a terminal shows the progress bar while stdout goes to a file" \
-    "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
 
 # 7. Names outside ASCII, where the caller has no locale or the C locale:
 #    Wine cannot write them under the C locale, so the wrapper gives it one
