@@ -7,6 +7,8 @@
 
 #include <jni.h>
 
+#include <atomic>
+
 namespace vantrell {
 
 enum InitState : int { NotTried = 0, Ready = 1, Failed = -1 };
@@ -25,13 +27,15 @@ struct JavaBindings {
     ClassAndMethod principal;         // com/vantrell/io/Principal.<init>
 };
 
-extern int initState;
+// Written by nInitStatic (release, after the bindings) and read by the
+// guard of every native (acquire), which may run on any thread.
+extern std::atomic<InitState> initState;
 extern JavaBindings javaBindings;
 
 // Resolves one pair: a global reference to the class and the method id.
 // Both slots are written together, and only on success.
-int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
-                       PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
+bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
+                        PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
 
 // Binds all six pairs in order, stopping at the first failure; runs once.
 void initialise(JNIEnv* env);
@@ -39,7 +43,7 @@ void initialise(JNIEnv* env);
 // True when the library is ready; otherwise raises IllegalStateException
 // "Not initialized" (unless an exception is pending) and the caller returns.
 inline bool requireReady(JNIEnv* env) {
-    if (initState == Ready) return true;
+    if (initState.load(std::memory_order_acquire) == Ready) return true;
     throwIllegalState(env, "Not initialized");
     return false;
 }

@@ -14,10 +14,7 @@ jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     JavaPath fullPath(env, path);
     if (!requirePath(env, fullPath, "Invalid input path")) return nullptr;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) return throwLastError(env, nullptr);
     return makeFileInfo(env, fullPath.c_str(), name, EntryAttributes::from(data), infoFlags).release();
 }
 

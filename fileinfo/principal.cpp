@@ -26,31 +26,21 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     {
         JavaPath sidText(env, sidArg);
         if (!requirePath(env, sidText, "Invalid input path")) return nullptr;
-        if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put()))) {
-            throwLastError(env, nullptr);
-            return nullptr;
-        }
+        if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put())))
+            return throwLastError(env, nullptr);
     }
     DWORD nameUnits = 0;
     DWORD domainUnits = 0;
     SID_NAME_USE use = SidTypeUnknown;
     LookupAccountSidW(nullptr, sid.get(), nullptr, &nameUnits, nullptr, &domainUnits, &use);
-    if (nameUnits == 0 || domainUnits == 0) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (nameUnits == 0 || domainUnits == 0) return throwLastError(env, nullptr);
     UniqueGlobalMem<wchar_t> name = allocateNameBuffer(nameUnits);
     UniqueGlobalMem<wchar_t> domain = name ? allocateNameBuffer(domainUnits) : UniqueGlobalMem<wchar_t>();
-    if (!name || !domain) {
-        throwOutOfMemory(env, "Cannot allocate memory for principal");
-        return nullptr;
-    }
+    if (!name || !domain) return throwOutOfMemory(env, "Cannot allocate memory for principal");
     DWORD nameSize = nameUnits;
     DWORD domainSize = domainUnits;
-    if (!LookupAccountSidW(nullptr, sid.get(), name.get(), &nameSize, domain.get(), &domainSize, &use)) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (!LookupAccountSidW(nullptr, sid.get(), name.get(), &nameSize, domain.get(), &domainSize, &use))
+        return throwLastError(env, nullptr);
     LocalRef<jstring> accountName(env, env->NewString(reinterpret_cast<const jchar*>(name.get()),
                                                       static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;

@@ -39,6 +39,8 @@ public:
     void fillMenu(bool subclass);
 
     HWND ownerWindow() const { return ownerWindow_; }
+    // The popup menu that the shell's items go into.
+    HMENU popupMenu() const { return callersMenu_ ? callersMenu_ : ownMenu_.get(); }
     int version() const { return version_; }
     // The shell's context menu through the interface of level version().
     IContextMenu* contextMenu() const { return contextMenu_.get(); }
@@ -57,7 +59,9 @@ private:
     HWND ownerWindow_;
     UniqueComRef<IShellFolder> parentFolder_;  // of the first path that resolved
     ItemIdCopies childIds_;                    // with their count
-    PopupMenu menu_;
+    HMENU callersMenu_;                        // the caller's popup menu, never destroyed; or null
+    UniqueMenu ownMenu_;                       // made here when the caller gave none
+
     int version_ = 0;
     UniqueComRef<IContextMenu> contextMenu_;  // the interface of level `version_`
     WNDPROC prevWndProc_ = nullptr;

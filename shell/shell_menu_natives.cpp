@@ -15,23 +15,7 @@ namespace vantrell {
 namespace {
 
 // The zero-terminated copies of the selected paths; frees those made.
-class PathCopies {
-public:
-    explicit PathCopies(jsize count) : items_(allocateArray<wchar_t*>(static_cast<std::size_t>(count))) {}
-    ~PathCopies() {
-        for (jsize i = 0; i < made_; ++i) std::free(items_[i]);
-    }
-    PathCopies(const PathCopies&) = delete;
-    PathCopies& operator=(const PathCopies&) = delete;
-
-    explicit operator bool() const { return static_cast<bool>(items_); }
-    const wchar_t* const* get() const { return items_.get(); }
-    void add(wchar_t* copy) { items_[made_++] = copy; }
-
-private:
-    HeapArray<wchar_t*> items_;
-    jsize made_ = 0;
-};
+using PathCopies = HeapBlockList<wchar_t>;
 
 // The window given, or the foreground window for 0; null with an
 // exception pending when there is none.
@@ -42,10 +26,7 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
         return foreground;
     }
     HWND given = longToHandle<HWND>(window);
-    if (!IsWindow(given)) {
-        throwIllegalState(env, "Invalid control handle");
-        return nullptr;
-    }
+    if (!IsWindow(given)) return throwIllegalState(env, "Invalid control handle");
     return given;
 }
 
@@ -54,16 +35,10 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
 bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies) {
     for (jsize i = 0; i < count; ++i) {
         LocalRef<jstring> element(env, static_cast<jstring>(env->GetObjectArrayElement(paths, i)));
-        if (!element) {
-            throwIllegalArgument(env, "Null element");
-            return false;
-        }
+        if (!element) return throwIllegalArgument(env, "Null element");
         {
             StringChars chars(env, element.get());
-            if (!chars) {
-                throwIllegalArgument(env, "Null path");
-                return false;
-            }
+            if (!chars) return throwIllegalArgument(env, "Null path");
             const std::size_t length = chars.length();
             if (length < 1) {
                 throwIllegalArgument(env, "Empty path");
@@ -71,7 +46,7 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
                 std::size_t n = 0;
                 for (; n < length && chars.data()[n] != L'\0'; ++n) copy[n] = chars.data()[n];
                 copy[n] = L'\0';
-                copies.add(copy.release());
+                copies.push(copy.release());
             } else {
                 throwOutOfMemory(env, "Cannot allocate native path");
             }
@@ -86,10 +61,7 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
 ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
                          bool subclass) {
     ShellMenu* object = new (std::nothrow) ShellMenu(env, window, menu);
-    if (!object) {
-        throwOutOfMemory(env, "Cannot allocate ShellMenu");
-        return nullptr;
-    }
+    if (!object) return throwOutOfMemory(env, "Cannot allocate ShellMenu");
     object->collectItemIds(paths, count);
     if (!env->ExceptionCheck()) object->fillMenu(subclass);
     if (env->ExceptionCheck()) {
@@ -101,25 +73,17 @@ ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* co
 }
 
 jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
-    if (!paths) {
-        throwNullPointer(env, "paths");
-        return 0;
-    }
+    if (!paths) return throwNullPointer(env, "paths");
     HWND owner = chooseOwnerWindow(env, window);
     if (!owner) return 0;
     const jsize count = env->GetArrayLength(paths);
-    if (count < 1) {
-        throwIllegalArgument(env, "Empty paths array");
-        return 0;
-    }
-    PathCopies copies(count);
-    if (!copies) {
-        throwOutOfMemory(env, "Cannot allocate native paths array");
-        return 0;
-    }
+    if (count < 1) return throwIllegalArgument(env, "Empty paths array");
+    PathCopies copies;
+    if (!copies.reserve(static_cast<std::size_t>(count)))
+        return throwOutOfMemory(env, "Cannot allocate native paths array");
     if (!copyPaths(env, paths, count, copies)) return 0;
     return handleToLong(
-        makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
+        makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.data(), count, subclass != JNI_FALSE));
 }
 
 void destroyShellMenu(JNIEnv* env, jlong nativeObject) {

@@ -16,32 +16,21 @@ namespace vantrell {
 HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const wchar_t* directory) {
     // Released in reverse: extractor, file list, folder, directory list, desktop.
     UniqueComRef<IShellFolder> desktop;
-    HRESULT hr = SHGetDesktopFolder(desktop.put());
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "GetDesktopFolder failed:");
-        return nullptr;
-    }
+    if (!requireSucceeded(env, SHGetDesktopFolder(desktop.put()), "GetDesktopFolder failed:")) return nullptr;
     UniqueCoTaskMem<ITEMIDLIST> directoryIds;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
-    hr = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(directory), nullptr, directoryIds.put(),
-                                   nullptr);
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "Resolve of directory failed:");
-        return nullptr;
-    }
+    const HRESULT directoryParsed = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(directory), nullptr,
+                                                              directoryIds.put(), nullptr);
+    if (!requireSucceeded(env, directoryParsed, "Resolve of directory failed:")) return nullptr;
     UniqueComRef<IShellFolder> folder;
-    hr = desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid());
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "BindToObject failed:");
+    if (!requireSucceeded(env, desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid()),
+                          "BindToObject failed:"))
         return nullptr;
-    }
     UniqueCoTaskMem<ITEMIDLIST> fileIds;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
-    hr = folder->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(fileName), nullptr, fileIds.put(), nullptr);
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "Resolve file failed:");
-        return nullptr;
-    }
+    const HRESULT fileParsed =
+        folder->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(fileName), nullptr, fileIds.put(), nullptr);
+    if (!requireSucceeded(env, fileParsed, "Resolve file failed:")) return nullptr;
     // From here on a file without a thumbnail is no failure.
     UniqueComRef<IExtractImage> extractor;
     LPCITEMIDLIST item = fileIds.get();
@@ -58,25 +47,16 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
 namespace {
 
 jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
-    if (!path) {
-        throwNullPointer(env, "Null path");
-        return 0;
-    }
+    if (!path) return throwNullPointer(env, "Null path");
     // A zero-terminated copy: the file name is its tail.
     JavaPath full(env, path);
     if (!requirePath(env, full, "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
-    if (!split.usable) {
-        throwIllegalArgument(env, "Invalid path");
-        return 0;
-    }
+    if (!split.usable) return throwIllegalArgument(env, "Invalid path");
     const std::size_t d = split.folderUnits;
     HeapArray<wchar_t> directory = allocateArray<wchar_t>(d + 1);
-    if (!directory) {
-        throwOutOfMemory(env, "Cannot allocate native paths array");
-        return 0;
-    }
+    if (!directory) return throwOutOfMemory(env, "Cannot allocate native paths array");
     std::memcpy(directory.get(), text, d * sizeof(wchar_t));
     directory[d] = L'\0';
     const SIZE size = {width, height};

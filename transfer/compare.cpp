@@ -3,6 +3,7 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
 
 #include <cstdio>
@@ -14,41 +15,22 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 0x10000;
 
-class ReadStream {
-public:
-    explicit ReadStream(const wchar_t* path) : file_(_wfopen(path, L"rb")) {}
-    ~ReadStream() {
-        if (file_) std::fclose(file_);
-    }
-    ReadStream(const ReadStream&) = delete;
-    ReadStream& operator=(const ReadStream&) = delete;
-    explicit operator bool() const { return file_ != nullptr; }
-    FILE* get() const { return file_; }
-
-private:
-    FILE* file_;
-};
-
-enum class ChunkRead { Full, Last, Error };
-
-// A short read is the file's end when the stream says so, else an error.
-ChunkRead readChunk(FILE* file, unsigned char* buffer, std::size_t* count) {
+// A chunk into `buffer`; `ended` when it is the file's last. A short read
+// is the file's end when the stream says so, else an error, raised as
+// IOException `errorMessage`.
+bool readChunk(JNIEnv* env, FILE* file, unsigned char* buffer, std::size_t* count, bool* ended,
+               const char* errorMessage) {
     *count = std::fread(buffer, 1, kChunkBytes, file);
-    if (*count == kChunkBytes) return ChunkRead::Full;
-    return std::feof(file) ? ChunkRead::Last : ChunkRead::Error;
+    *ended = *count != kChunkBytes;
+    if (*ended && !std::feof(file)) return throwIOException(env, errorMessage);
+    return true;
 }
 
 }  // namespace
 
 jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor) {
-    if (!file1) {
-        throwNullPointer(env, "file1");
-        return JNI_FALSE;
-    }
-    if (!file2) {
-        throwNullPointer(env, "file2");
-        return JNI_FALSE;
-    }
+    if (!file1) return throwNullPointer(env, "file1");
+    if (!file2) return throwNullPointer(env, "file2");
     // Declaration order gives the release order: streams (file 2's first),
     // then characters (file2's first).
     JavaPath path1(env, file1);
@@ -56,24 +38,15 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
     JavaPath path2(env, file2);
     if (!requirePath(env, path2, "Invalid path 2")) return JNI_FALSE;
 
-    ReadStream stream1(path1.c_str());
-    if (!stream1) {
-        throwIOException(env, "Cannot open file 1");
-        return JNI_FALSE;
-    }
-    ReadStream stream2(path2.c_str());
-    if (!stream2) {
-        throwIOException(env, "Cannot open file 2");
-        return JNI_FALSE;
-    }
+    UniqueStream stream1(_wfopen(path1.c_str(), L"rb"));
+    if (!stream1) return throwIOException(env, "Cannot open file 1");
+    UniqueStream stream2(_wfopen(path2.c_str(), L"rb"));
+    if (!stream2) return throwIOException(env, "Cannot open file 2");
 
     // From the heap, not the stack: a Java thread may have been made with
     // a stack too small for 128 KiB, and overflowing it ends the process.
     HeapArray<unsigned char> buffers = allocateArray<unsigned char>(2 * kChunkBytes);
-    if (!buffers) {
-        throwOutOfMemory(env, "Cannot allocate comparison buffers");
-        return JNI_FALSE;
-    }
+    if (!buffers) return throwOutOfMemory(env, "Cannot allocate comparison buffers");
     unsigned char* const buffer1 = buffers.get();
     unsigned char* const buffer2 = buffers.get() + kChunkBytes;
     bool ended1 = false;
@@ -81,18 +54,8 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
     while (!ended1 && !ended2) {
         std::size_t count1 = 0;
         std::size_t count2 = 0;
-        const ChunkRead read1 = readChunk(stream1.get(), buffer1, &count1);
-        if (read1 == ChunkRead::Error) {
-            throwIOException(env, "Error reading file 1");
-            return JNI_FALSE;
-        }
-        ended1 = read1 == ChunkRead::Last;
-        const ChunkRead read2 = readChunk(stream2.get(), buffer2, &count2);
-        if (read2 == ChunkRead::Error) {
-            throwIOException(env, "Error reading file 2");
-            return JNI_FALSE;
-        }
-        ended2 = read2 == ChunkRead::Last;
+        if (!readChunk(env, stream1.get(), buffer1, &count1, &ended1, "Error reading file 1")) return JNI_FALSE;
+        if (!readChunk(env, stream2.get(), buffer2, &count2, &ended2, "Error reading file 2")) return JNI_FALSE;
 
         // The shorter file ended in this pass.
         if (count1 != count2) return JNI_FALSE;

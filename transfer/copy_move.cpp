@@ -68,14 +68,8 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, 
 
 jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination, bool failIfExists,
                      jobject monitor) {
-    if (!source) {
-        throwNullPointer(env, "source");
-        return 0;
-    }
-    if (!destination) {
-        throwNullPointer(env, "destination");
-        return 0;
-    }
+    if (!source) return throwNullPointer(env, "source");
+    if (!destination) return throwNullPointer(env, "destination");
     // Released in reverse: the destination's characters, then the source's.
     JavaPath sourcePath(env, source);
     if (!requirePath(env, sourcePath)) return 0;

@@ -21,8 +21,7 @@ jlong findFirstChangeNotification(JNIEnv* env, jstring pathString, jboolean watc
 
 jboolean findNextChangeNotification(JNIEnv* env, jlong handle) {
     if (FindNextChangeNotification(longToHandle<HANDLE>(handle))) return JNI_TRUE;
-    throwLastError(env, nullptr);
-    return JNI_FALSE;
+    return throwLastError(env, nullptr);
 }
 
 jboolean findCloseChangeNotification(jlong handle) {
