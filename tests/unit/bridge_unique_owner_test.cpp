@@ -66,7 +66,8 @@ TEST_F(Owning, ClosingKeepsTheThreadsLastError) {
     } cases[] = {
         {"reset", [] { Owner(5).reset(); }},
         {"scope end", [] { Owner scoped(5); }},
-        {"move assignment", [] {
+        {"move assignment",
+         [] {
              Owner target(5);
              target = Owner(6);
          }},
