@@ -68,7 +68,9 @@ long rawListingWithSecurity(const std::wstring& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(
+    int argc,
+    char** argv) {  // NOLINT(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
     if (argc < 3) {
         std::fprintf(stderr, "usage: vantrell_bench_listing FOLDER ENTRIES [runs] [flags]\n");
         return 2;

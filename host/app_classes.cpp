@@ -4,6 +4,8 @@
 
 #include "vm_impl.h"
 
+#include <utility>
+
 namespace host {
 namespace {
 
@@ -104,7 +106,7 @@ Object* newProgressMonitor(Vm& vm, std::function<bool()> isCanceled) {
     Class* cls = scriptedClass(vm, "host/ScriptedProgressMonitor", "org/eclipse/core/runtime/IProgressMonitor",
                                "isCanceled", "()Z");
     Object* monitor = vm.newObject(cls);
-    monitor->behaviour = [isCanceled](Vm&, Object*, const Method&, const std::vector<Value>&) {
+    monitor->behaviour = [isCanceled = std::move(isCanceled)](Vm&, Object*, const Method&, const std::vector<Value>&) {
         return Value::boolean(isCanceled());
     };
     return monitor;
@@ -114,7 +116,8 @@ Object* newSyncProgressMonitor(Vm& vm, std::function<bool(jlong)> bytesTransferr
     Class* cls = scriptedClass(vm, "host/ScriptedSyncProgressMonitor", "com/vantrell/interfaces/ISyncProgressMonitor",
                                "bytesTransferred", "(J)Z");
     Object* monitor = vm.newObject(cls);
-    monitor->behaviour = [bytesTransferred](Vm&, Object*, const Method&, const std::vector<Value>& args) {
+    monitor->behaviour = [bytesTransferred = std::move(bytesTransferred)](Vm&, Object*, const Method&,
+                                                                          const std::vector<Value>& args) {
         return Value::boolean(bytesTransferred(args.at(0).v.j));
     };
     return monitor;

@@ -194,7 +194,7 @@ Outcome run(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethod
 }
 
 Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethodID id, va_list ap, char expected) {
-    va_list copy;
+    va_list copy;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_copy(copy, ap);
     Args a;
     a.list = &copy;
@@ -304,7 +304,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
 }
 
 jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
-    va_list ap;
+    va_list ap;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_start(ap, id);
     Args a;
     a.list = &ap;
@@ -314,7 +314,7 @@ jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...)
 }
 
 jobject JNICALL NewObjectV(JNIEnv* env, jclass clazz, jmethodID id, va_list ap) {
-    va_list copy;
+    va_list copy;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_copy(copy, ap);
     Args a;
     a.list = &copy;

@@ -85,7 +85,7 @@ void JNICALL GetStringRegion(JNIEnv* env, jstring str, jsize start, jsize len, j
     if (!t) return;
     Object* s = stringArgument(t, str, Fn::GetStringRegion);
     if (!s || !inRange(t, *s, start, len)) return;
-    for (jsize i = 0; i < len; ++i) buf[i] = s->chars[size_t(start + i)];
+    for (jsize i = 0; i < len; ++i) buf[i] = s->chars[size_t(start) + size_t(i)];
 }
 
 const jchar* JNICALL GetStringCritical(JNIEnv* env, jstring str, jboolean* isCopy) {

@@ -58,7 +58,7 @@ enum class HeldKind { StringChars, StringUtfChars, StringCritical, LongElements,
 // go on with kGuardUnits units of guardValue. As in a real VM's checked
 // mode, a release of a buffer written past its end is reported.
 struct Held {
-    HeldKind kind;
+    HeldKind kind = HeldKind::StringChars;
     Object* obj = nullptr;
     Frame* frame = nullptr;
     size_t size = 0;

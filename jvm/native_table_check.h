@@ -49,7 +49,10 @@ constexpr const TableRow* tableRow(const char* mangledClass, const char* method)
 // boolean, 8 per long.
 template <class T>
 constexpr int stackSlotBytes() {
-    return std::is_pointer_v<T> ? 4 : static_cast<int>((sizeof(T) + 3) / 4 * 4);
+    if constexpr (std::is_pointer_v<T>)
+        return 4;
+    else
+        return static_cast<int>((sizeof(T) + 3) / 4 * 4);
 }
 
 // The signature letter of a C type of a native ('L' for every reference).

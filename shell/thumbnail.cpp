@@ -17,19 +17,20 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
     // Released in reverse: extractor, file list, folder, directory list, desktop.
     UniqueComRef<IShellFolder> desktop;
     if (!requireSucceeded(env, SHGetDesktopFolder(desktop.put()), "GetDesktopFolder failed:")) return nullptr;
+    // The shell takes the names as LPWSTR and only reads them.
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-const-cast)
+    const LPWSTR directoryName = const_cast<LPWSTR>(directory);
+    const LPWSTR itemName = const_cast<LPWSTR>(fileName);
+    // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
     UniqueCoTaskMem<ITEMIDLIST> directoryIds;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
-    const HRESULT directoryParsed = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(directory), nullptr,
-                                                              directoryIds.put(), nullptr);
+    const HRESULT directoryParsed =
+        desktop->ParseDisplayName(nullptr, nullptr, directoryName, nullptr, directoryIds.put(), nullptr);
     if (!requireSucceeded(env, directoryParsed, "Resolve of directory failed:")) return nullptr;
     UniqueComRef<IShellFolder> folder;
-    if (!requireSucceeded(env, desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid()),
-                          "BindToObject failed:"))
-        return nullptr;
+    const HRESULT bound = desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid());
+    if (!requireSucceeded(env, bound, "BindToObject failed:")) return nullptr;
     UniqueCoTaskMem<ITEMIDLIST> fileIds;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
-    const HRESULT fileParsed =
-        folder->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(fileName), nullptr, fileIds.put(), nullptr);
+    const HRESULT fileParsed = folder->ParseDisplayName(nullptr, nullptr, itemName, nullptr, fileIds.put(), nullptr);
     if (!requireSucceeded(env, fileParsed, "Resolve file failed:")) return nullptr;
     // From here on a file without a thumbnail is no failure.
     UniqueComRef<IExtractImage> extractor;

@@ -16,8 +16,8 @@ decltype(&SHGetDesktopFolder) wineDesktopFolder = nullptr;
 // the folder it gives, so that the DLL's folder for a directory is wrapped too.
 class WrappedFolder : public IShellFolder, public Counted {
 public:
-    WrappedFolder(IShellFolder* inner, const char* name) : inner_(inner), name_(name) {
-        serial_ = activeScript->foldersMade++;
+    WrappedFolder(IShellFolder* inner, const char* name)
+        : inner_(inner), name_(name), serial_(activeScript->foldersMade++) {
         ++activeScript->foldersLive;
     }
 
@@ -148,7 +148,7 @@ HRESULT WINAPI desktopFolderWrapper(IShellFolder** out) {
 std::vector<BYTE> itemListBytes(const ITEMIDLIST* list) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
     size_t size = 0;
-    for (USHORT cb; std::memcpy(&cb, bytes + size, sizeof cb), cb != 0;) size += cb;
+    for (USHORT cb = 0; std::memcpy(&cb, bytes + size, sizeof cb), cb != 0;) size += cb;
     return std::vector<BYTE>(bytes, bytes + size + sizeof(USHORT));
 }
 
