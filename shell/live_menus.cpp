@@ -14,6 +14,7 @@ namespace {
 // that yields the processor while another thread holds it.
 std::atomic_flag liveLock = ATOMIC_FLAG_INIT;
 ShellMenu* liveHead = nullptr;  // linked through ShellMenu::nextLive_
+std::uintptr_t lastValue = 0;   // the last value reserved; only grows
 
 class LiveListLock {
 public:
@@ -27,22 +28,38 @@ public:
 
 }  // namespace
 
-void addLiveMenu(ShellMenu* menu) {
+std::uintptr_t reserveLiveMenuValue() {
     LiveListLock lock;
+    if (lastValue == UINTPTR_MAX) return 0;
+    return ++lastValue;
+}
+
+void addLiveMenu(ShellMenu* menu, std::uintptr_t value) {
+    LiveListLock lock;
+    menu->liveValue_ = value;
     menu->nextLive_ = liveHead;
     liveHead = menu;
 }
 
-bool takeLiveMenu(ShellMenu* menu) {
-    if (!menu) return false;
+ShellMenu* takeLiveMenu(std::uintptr_t value) {
+    if (value == 0) return nullptr;
     LiveListLock lock;
     for (ShellMenu** link = &liveHead; *link; link = &(*link)->nextLive_) {
-        if (*link != menu) continue;
+        ShellMenu* menu = *link;
+        if (menu->liveValue_ != value) continue;
         *link = menu->nextLive_;
         menu->nextLive_ = nullptr;
-        return true;
+        menu->liveValue_ = 0;
+        return menu;
     }
-    return false;
+    return nullptr;
+}
+
+void endRoutingOf(HWND window) {
+    if (currentShellMenu && currentShellMenu->ownerWindow() == window) currentShellMenu->routingEnded();
+    LiveListLock lock;
+    for (ShellMenu* menu = liveHead; menu; menu = menu->nextLive_)
+        if (menu->ownerWindow() == window) menu->routingEnded();
 }
 
 }  // namespace vantrell

@@ -6,6 +6,7 @@
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
 #include "bridge/native_export.h"
+#include "bridge/path_form.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
 
@@ -49,10 +50,15 @@ namespace {
 
 jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     if (!path) return throwNullPointer(env, "Null path");
-    // A zero-terminated copy: the file name is its tail.
+    // A zero-terminated copy (a zero inside is refused): the file name is
+    // its tail.
     JavaPath full(env, path);
     if (!requirePath(env, full, "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
+    // A name that the ordinary Win32 form rewrites (a trailing dot or
+    // space, a reserved device name) resolves to another file or a device
+    // in the shell, which takes no literal form.
+    if (ordinaryFormRewrites(text, full.length())) return throwIllegalArgument(env, "Invalid input path");
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) return throwIllegalArgument(env, "Invalid path");
     const std::size_t d = split.folderUnits;

@@ -15,6 +15,10 @@ bool isRecorded(UINT message) {
     case WM_MEASUREITEM:
     case WM_INITMENUPOPUP:
     case WM_MENUCHAR:
+    case WM_UNINITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
     case WM_APP: return true;
     default: return false;
     }

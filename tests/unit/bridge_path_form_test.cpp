@@ -90,12 +90,29 @@ TEST(PathForm, LiteralFormKeepsEveryNameAndResolvesOnlySeparatorsAndDots) {
 }
 
 TEST(PathForm, DevicesPipesAndRawDisksAreToldByTheirForm) {
-    for (const std::wstring path :
-         {L"NUL", L"con", L"CONIN$", L"com1", L"lpt1.txt", L"C:nul", L"sub\\aux", L"..\\prn.log", L"\\nul",
-          L"\\\\.\\PhysicalDrive0", L"\\\\.\\pipe\\name", L"\\\\?\\pipe\\name", L"//./pipe/name", L"\\\\.\\mailslot\\m",
-          L"\\\\server\\pipe\\name", L"\\\\server\\PIPE", L"\\\\?\\UNC\\server\\pipe\\name", L"\\\\.\\C:",
-          L"\\\\?\\C:", L"\\\\?\\Volume{0a1b}", L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0", L"\\??\\C:",
-          L"\\\\.\\COM1"})
+    for (const std::wstring path : {L"NUL",
+                                    L"con",
+                                    L"CONIN$",
+                                    L"com1",
+                                    L"lpt1.txt",
+                                    L"C:nul",
+                                    L"sub\\aux",
+                                    L"..\\prn.log",
+                                    L"\\nul",
+                                    L"\\\\.\\PhysicalDrive0",
+                                    L"\\\\.\\pipe\\name",
+                                    L"\\\\?\\pipe\\name",
+                                    L"//./pipe/name",
+                                    L"\\\\.\\mailslot\\m",
+                                    L"\\\\server\\pipe\\name",
+                                    L"\\\\server\\PIPE",
+                                    L"\\\\?\\UNC\\server\\pipe\\name",
+                                    L"\\\\.\\C:",
+                                    L"\\\\?\\C:",
+                                    L"\\\\?\\Volume{0a1b}",
+                                    L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0",
+                                    L"\\??\\C:",
+                                    L"\\\\.\\COM1"})
         EXPECT_EQ(deviceFormRefusal(path.c_str()), kNotADiskFile) << narrow(path);
     for (const std::wstring path :
          {L"C:\\dir\\file", L"\\\\?\\C:\\dir\\nul", L"\\\\?\\C:\\", L"\\\\.\\C:\\dir\\file", L"\\\\?\\Volume{0a1b}\\x",
