@@ -4,6 +4,7 @@
 //   swept | native | scenario | failure points | functions the faults hit
 // nInitStatic, whose state lasts for the process, is swept in
 // init_sweep_test.cpp.
+#include "call_log.h"
 #include "places.h"
 #include "sweep.h"
 
@@ -239,12 +240,20 @@ protected:
     }
 };
 
+bool needsWindow(const Scenario& s) { return std::string(s.native).rfind("nShellMenu", 0) == 0; }
+
 TEST_P(FaultSweep, EveryFallibleCallFailsCleanly) {
     const Scenario& s = GetParam();
-    const bool shell = std::string(s.native).rfind("nShellMenu", 0) == 0;
+    const bool shell = needsWindow(s);
     if (shell && !places().window()) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
     const reliability::SweepReport report = reliability::sweep(vm, dll, s, shell ? places().window() : nullptr);
     reliability::printRow(s.native, s.name, report);
+}
+
+TEST_P(FaultSweep, MakesTheRecordedJniCalls) {
+    const Scenario& s = GetParam();
+    if (needsWindow(s) && !places().window()) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
+    reliability::expectRecordedCalls(vm, dll, s, places().scratch.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Natives, FaultSweep, testing::ValuesIn(scenarios()),
