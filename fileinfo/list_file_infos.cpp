@@ -5,9 +5,9 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
+#include "natives_routines.h"
 
 #include <climits>
 #include <cstring>
@@ -144,6 +144,8 @@ bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
     }
 }
 
+}  // namespace
+
 jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
     JavaPath pattern(env, patternArg);
     if (!requirePath(env, pattern, "Invalid input path")) return nullptr;
@@ -168,12 +170,4 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
     return result.release();
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jobjectArray JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nListFileInfos(
-    JNIEnv* env, jclass, jstring pattern, jint infoFlags, jobject monitor, jint batchSize) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::listFileInfos(env, pattern, infoFlags, monitor, batchSize);
-}

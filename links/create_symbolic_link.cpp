@@ -4,7 +4,7 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
+#include "natives_routines.h"
 
 #include <windows.h>
 
@@ -38,6 +38,8 @@ CreateSymbolicLinkProc lookUpCreateSymbolicLink() {
     return createSymbolicLinkProc.load(std::memory_order_relaxed);
 }
 
+}  // namespace
+
 void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
     const CreateSymbolicLinkProc create = lookUpCreateSymbolicLink();
     if (!create) {
@@ -61,14 +63,4 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
     if (create(link.c_str(), target.c_str(), flags) == 0) throwLastError(env, nullptr);
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCreateSymbolicLink(JNIEnv* env, jclass,
-                                                                                              jstring link,
-                                                                                              jstring target,
-                                                                                              jboolean directory) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::createSymbolicLink(env, link, target, directory);
-}

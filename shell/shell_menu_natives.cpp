@@ -4,9 +4,9 @@
 #include "bridge/errors.h"
 #include "bridge/handle_long.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <new>
 
@@ -100,7 +100,9 @@ ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* co
     return object;
 }
 
-jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
+}  // namespace
+
+jlong shellMenuAttach(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
     if (!paths) {
         throwNullPointer(env, "paths");
         return 0;
@@ -122,7 +124,7 @@ jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths,
         makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
 }
 
-void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
+void shellMenuDestroy(JNIEnv* env, jlong nativeObject) {
     if (nativeObject == 0) {
         throwNullPointer(env, "nativeObject");
         return;
@@ -137,20 +139,4 @@ void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
     delete object;
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(JNIEnv* env, jclass,
-                                                                                              jlong window, jlong menu,
-                                                                                              jobjectArray paths,
-                                                                                              jboolean subclass, jint) {
-    if (!vantrell::requireReady(env)) return 0;
-    return vantrell::attachShellMenu(env, window, menu, paths, subclass);
-}
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuDestroy(JNIEnv* env, jclass,
-                                                                                              jlong nativeObject) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::destroyShellMenu(env, nativeObject);
-}

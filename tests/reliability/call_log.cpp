@@ -22,8 +22,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-std::vector<std::string> recordedRun(host::Vm& vm, host::Library& dll, const Scenario& s,
-                                     const std::wstring& scratch) {
+std::vector<std::string> recordedRun(host::Vm& vm, host::Library& dll, const Scenario& s, const std::wstring& scratch) {
     Caller caller(vm, dll);
     caller.logCalls = true;
     s.run(caller);
