@@ -3,6 +3,7 @@
 #pragma once
 
 #include "errors.h"
+#include "java_bindings.h"
 #include "scoped_jni.h"
 
 #include <jni.h>
@@ -16,13 +17,13 @@ struct ClassAndMethod {
     jmethodID method = nullptr;
 };
 
+// One pair per row of java_side.table (java_bindings.h, generated):
+// fileInfo (com/vantrell/io/FileInfo.<init>), isCanceled
+// (IProgressMonitor.isCanceled), ... Called through java_calls.h.
 struct JavaBindings {
-    ClassAndMethod fileInfo;          // com/vantrell/io/FileInfo.<init>
-    ClassAndMethod fileInfoEx;        // com/vantrell/io/FileInfoEx.<init>
-    ClassAndMethod isCanceled;        // IProgressMonitor.isCanceled
-    ClassAndMethod bytesTransferred;  // ISyncProgressMonitor.bytesTransferred
-    ClassAndMethod urlEx;             // com/vantrell/io/UrlEx.<init>
-    ClassAndMethod principal;         // com/vantrell/io/Principal.<init>
+#define VANTRELL_BINDING_SLOT(slot, className, member, signature) ClassAndMethod slot;
+    VANTRELL_JAVA_BINDINGS(VANTRELL_BINDING_SLOT)
+#undef VANTRELL_BINDING_SLOT
 };
 
 extern int initState;
@@ -33,7 +34,7 @@ extern JavaBindings javaBindings;
 int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
                        PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
 
-// Binds all six pairs in order, stopping at the first failure; runs once.
+// Binds every pair in the table's order, stopping at the first failure; runs once.
 void initialise(JNIEnv* env);
 
 // True when the library is ready; otherwise raises IllegalStateException

@@ -7,6 +7,7 @@
 #include "bridge/jni_support.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
+#include "java_calls.h"
 #include "natives_routines.h"
 
 #include <climits>
@@ -117,7 +118,7 @@ Outcome listEntry(Listing& listing, const WIN32_FIND_DATAW& found) {
     bool cancelled = false;
     if (listing.monitor && listing.batchCounter >= listing.batchSize) {
         if (env->ExceptionCheck()) return Outcome::Failed;
-        cancelled = env->CallBooleanMethod(listing.monitor, javaBindings.isCanceled.method) != JNI_FALSE;
+        cancelled = callIsCanceled(env, listing.monitor) != JNI_FALSE;
         listing.batchCounter = 0;
     }
     if (env->ExceptionCheck()) return Outcome::Failed;

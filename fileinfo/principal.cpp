@@ -5,6 +5,7 @@
 #include "bridge/jni_support.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "java_calls.h"
 #include "natives_routines.h"
 
 #include <sddl.h>
@@ -56,7 +57,7 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     LocalRef<jstring> accountName(env, env->NewString(reinterpret_cast<const jchar*>(name.get()),
                                                       static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;
-    return env->NewObject(javaBindings.principal.cls.get(), javaBindings.principal.method, sidArg, accountName.get());
+    return newPrincipal(env, sidArg, accountName.get());
 }
 
 jobject getUser(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }

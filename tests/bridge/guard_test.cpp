@@ -125,7 +125,7 @@ TEST_F(Guard, LeavesAnExceptionAlreadyPendingAlone) {
 
 TEST_F(Guard, RefusesAfterAFailedStartUp) {
     REQUIRE_FRESH_PROCESS();
-    vm.faults.missingClass = "com/vantrell/io/UrlEx";
+    vm.faults.missingClass = javaside::urlEx.className;
     dll.native<natives::nInitStatic>()();
     vm.clearPendingException();
     vm.faults = host::Faults{};

@@ -65,8 +65,9 @@ std::vector<Scenario> scenarios() {
         {"nGetFileInfo", "ExtendedRecordWithOwnerAndGroup",
          [](Caller& c) {
              Object* r = c.swept<natives::nGetFileInfo>(jstr(places().file1), jstr(L"one.bin"), jint(0x78));
-             return objectResult(r, r && r->cls->name == "com/vantrell/io/FileInfoEx" && r->ctorArgs.at(6).obj &&
-                                        r->ctorArgs.at(7).obj);
+             return objectResult(r, r && r->cls->name == javaside::fileInfoEx.className &&
+                                        r->ctorArgs.at(javaside::fileInfoExFields::owner).obj &&
+                                        r->ctorArgs.at(javaside::fileInfoExFields::group).obj);
          }},
         {"nGetFileInfo", "MissingFile",
          [](Caller& c) {
