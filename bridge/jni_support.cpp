@@ -40,13 +40,9 @@ void initialise(JNIEnv* env) {
     };
     JavaBindings& b = javaBindings;
     const Binding bindings[] = {
-        {"com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &b.fileInfo},
-        {"com/vantrell/io/FileInfoEx", "<init>", "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V",
-         &b.fileInfoEx},
-        {"org/eclipse/core/runtime/IProgressMonitor", "isCanceled", "()Z", &b.isCanceled},
-        {"com/vantrell/interfaces/ISyncProgressMonitor", "bytesTransferred", "(J)Z", &b.bytesTransferred},
-        {"com/vantrell/io/UrlEx", "<init>", "(Ljava/lang/String;J)V", &b.urlEx},
-        {"com/vantrell/io/Principal", "<init>", "(Ljava/lang/Object;Ljava/lang/String;)V", &b.principal},
+#define VANTRELL_BINDING_ROW(slot, className, member, signature) {className, member, signature, &b.slot},
+        VANTRELL_JAVA_BINDINGS(VANTRELL_BINDING_ROW)
+#undef VANTRELL_BINDING_ROW
     };
     for (const Binding& binding : bindings) {
         if (!bindClassAndMethod(env, binding.className, binding.member, binding.signature, &binding.slot->cls,

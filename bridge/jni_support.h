@@ -3,6 +3,7 @@
 #pragma once
 
 #include "errors.h"
+#include "java_bindings.h"
 #include "scoped_jni.h"
 
 #include <jni.h>
@@ -18,13 +19,13 @@ struct ClassAndMethod {
     jmethodID method = nullptr;
 };
 
+// One pair per row of java_side.table (java_bindings.h, generated):
+// fileInfo (com/vantrell/io/FileInfo.<init>), isCanceled
+// (IProgressMonitor.isCanceled), ... Called through java_calls.h.
 struct JavaBindings {
-    ClassAndMethod fileInfo;          // com/vantrell/io/FileInfo.<init>
-    ClassAndMethod fileInfoEx;        // com/vantrell/io/FileInfoEx.<init>
-    ClassAndMethod isCanceled;        // IProgressMonitor.isCanceled
-    ClassAndMethod bytesTransferred;  // ISyncProgressMonitor.bytesTransferred
-    ClassAndMethod urlEx;             // com/vantrell/io/UrlEx.<init>
-    ClassAndMethod principal;         // com/vantrell/io/Principal.<init>
+#define VANTRELL_BINDING_SLOT(slot, className, member, signature) ClassAndMethod slot;
+    VANTRELL_JAVA_BINDINGS(VANTRELL_BINDING_SLOT)
+#undef VANTRELL_BINDING_SLOT
 };
 
 // Written by nInitStatic (release, after the bindings) and read by the
@@ -37,15 +38,14 @@ extern JavaBindings javaBindings;
 bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
                         PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
 
-// Binds all six pairs in order, stopping at the first failure; runs once.
+// Binds every pair in the table's order, stopping at the first failure; runs once.
 void initialise(JNIEnv* env);
 
 // True when the library is ready; otherwise raises IllegalStateException
 // "Not initialized" (unless an exception is pending) and the caller returns.
 inline bool requireReady(JNIEnv* env) {
     if (initState.load(std::memory_order_acquire) == Ready) return true;
-    throwIllegalState(env, "Not initialized");
-    return false;
+    return throwIllegalState(env, "Not initialized");
 }
 
 }  // namespace vantrell

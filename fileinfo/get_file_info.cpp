@@ -4,11 +4,9 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
+#include "natives_routines.h"
 
 namespace vantrell {
-
-namespace {
 
 jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     JavaPath fullPath(env, path);
@@ -18,13 +16,4 @@ jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     return makeFileInfo(env, fullPath.c_str(), name, EntryAttributes::from(data), infoFlags).release();
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetFileInfo(JNIEnv* env, jclass,
-                                                                                          jstring path, jstring name,
-                                                                                          jint infoFlags) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::getFileInfo(env, path, name, infoFlags);
-}

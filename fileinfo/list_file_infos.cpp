@@ -5,9 +5,10 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
+#include "java_calls.h"
+#include "natives_routines.h"
 
 #include <climits>
 #include <cstring>
@@ -113,7 +114,7 @@ bool listEntry(Listing& listing, const WIN32_FIND_DATAW& found, bool* cancelled)
     if (!record || !listing.records.append(env, record.get())) return false;
     if (listing.monitor && listing.batchCounter >= listing.batchSize) {
         if (env->ExceptionCheck()) return false;
-        *cancelled = env->CallBooleanMethod(listing.monitor, javaBindings.isCanceled.method) != JNI_FALSE;
+        *cancelled = callIsCanceled(env, listing.monitor) != JNI_FALSE;
         listing.batchCounter = 0;
     }
     return !env->ExceptionCheck();
@@ -136,6 +137,8 @@ bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
         return throwSystemError(listing.env, static_cast<std::int32_t>(error), nullptr);
     }
 }
+
+}  // namespace
 
 jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
     JavaPath pattern(env, patternArg);
@@ -160,12 +163,4 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
     return result.release();
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jobjectArray JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nListFileInfos(
-    JNIEnv* env, jclass, jstring pattern, jint infoFlags, jobject monitor, jint batchSize) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::listFileInfos(env, pattern, infoFlags, monitor, batchSize);
-}

@@ -3,9 +3,10 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "java_calls.h"
+#include "natives_routines.h"
 
 #include <sddl.h>
 
@@ -18,6 +19,8 @@ namespace {
 UniqueGlobalMem<wchar_t> allocateNameBuffer(DWORD units) {
     return UniqueGlobalMem<wchar_t>(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, SIZE_T(units) * sizeof(wchar_t))));
 }
+
+}  // namespace
 
 // A Principal of the very `sidArg` object and the account's bare name (the
 // domain is dropped), or null with an exception pending.
@@ -44,22 +47,11 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     LocalRef<jstring> accountName(env, env->NewString(reinterpret_cast<const jchar*>(name.get()),
                                                       static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;
-    return env->NewObject(javaBindings.principal.cls.get(), javaBindings.principal.method, sidArg, accountName.get());
+    return newPrincipal(env, sidArg, accountName.get());
 }
 
-}  // namespace
+jobject getUser(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }
+
+jobject getGroup(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }
 
 }  // namespace vantrell
-
-// The second argument takes one slot and is never read.
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetUser(JNIEnv* env, jclass, jstring sid,
-                                                                                      jint) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::lookupPrincipal(env, sid);
-}
-
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetGroup(JNIEnv* env, jclass, jstring sid,
-                                                                                       jint) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::lookupPrincipal(env, sid);
-}

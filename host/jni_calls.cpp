@@ -190,6 +190,7 @@ Outcome run(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethod
     if (!t) return Outcome();
     const Method* m = methodArgument(t, f, id);
     if (!m) return Outcome();
+    if (logging(t)) logArguments(t, describe(*m));
     return invoke(t, f, kind, obj, clazz, m, a, expected);
 }
 
@@ -274,6 +275,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     Class* cls = requiredClass(t, clazz, f);
     const Method* m = methodArgument(t, f, id);
     if (!cls || !m) return nullptr;
+    if (logging(t)) logArguments(t, describe(*m));
     if (m->name != "<init>") {
         report(t, f, describe(*m) + " is not a constructor");
         return nullptr;

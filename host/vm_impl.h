@@ -148,6 +148,8 @@ struct Vm::Impl {
     std::unordered_map<const void*, Held> held;
 
     std::vector<std::string> violations;
+    std::atomic<bool> logging{false};
+    std::vector<std::string> callLog;  // guarded by mutex
     std::array<std::atomic<uint64_t>, kSlotCount> calls{};
     bool zeroTerminated = false;
     FaultCounter generalFault;

@@ -4,8 +4,8 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/optional_function.h"
+#include "natives_routines.h"
 
 #include <windows.h>
 
@@ -18,6 +18,8 @@ using CreateSymbolicLinkProc = BOOLEAN(WINAPI*)(LPCWSTR symlinkFileName, LPCWSTR
 constexpr DWORD kSymbolicLinkFlagDirectory = 0x1;  // SYMBOLIC_LINK_FLAG_DIRECTORY
 
 OptionalSystemFunction<CreateSymbolicLinkProc> createSymbolicLinkW(fileFunctionsModule, "CreateSymbolicLinkW");
+
+}  // namespace
 
 void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
     const CreateSymbolicLinkProc create = createSymbolicLinkW.get();
@@ -42,14 +44,4 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
     if (create(link.c_str(), target.c_str(), flags) == 0) throwLastError(env, nullptr);
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCreateSymbolicLink(JNIEnv* env, jclass,
-                                                                                              jstring link,
-                                                                                              jstring target,
-                                                                                              jboolean directory) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::createSymbolicLink(env, link, target, directory);
-}

@@ -5,9 +5,9 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -26,6 +26,8 @@ const char* messageFor(ReparseDataStatus status) {
     default: return "Invalid symbolic link offset/length";
     }
 }
+
+}  // namespace
 
 jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
     if (!pathString) return throwNullPointer(env, "path");
@@ -50,12 +52,4 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
                           static_cast<jsize>(name.units));
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jstring JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nReadSymbolicLink(JNIEnv* env, jclass,
-                                                                                               jstring path) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::readSymbolicLink(env, path);
-}

@@ -5,10 +5,10 @@
 #include "bridge/handle_long.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/path_form.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -95,7 +95,9 @@ std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t
     return value;
 }
 
-jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
+}  // namespace
+
+jlong shellMenuAttach(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
     if (!paths) return throwNullPointer(env, "paths");
     HWND owner = chooseOwnerWindow(env, window);
     if (!owner) return 0;
@@ -109,7 +111,7 @@ jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths,
         makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.data(), count, subclass != JNI_FALSE));
 }
 
-void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
+void shellMenuDestroy(JNIEnv* env, jlong nativeObject) {
     if (nativeObject == 0) {
         throwNullPointer(env, "nativeObject");
         return;
@@ -125,20 +127,4 @@ void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
     delete object;
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(JNIEnv* env, jclass,
-                                                                                              jlong window, jlong menu,
-                                                                                              jobjectArray paths,
-                                                                                              jboolean subclass, jint) {
-    if (!vantrell::requireReady(env)) return 0;
-    return vantrell::attachShellMenu(env, window, menu, paths, subclass);
-}
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuDestroy(JNIEnv* env, jclass,
-                                                                                              jlong nativeObject) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::destroyShellMenu(env, nativeObject);
-}

@@ -5,10 +5,10 @@
 #include "bridge/handle_long.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/path_form.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <cstring>
 
@@ -46,8 +46,6 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
     return bitmap;
 }
 
-namespace {
-
 jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     if (!path) return throwNullPointer(env, "Null path");
     // A zero-terminated copy (a zero inside is refused): the file name is
@@ -70,13 +68,4 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     return handleToLong(extractThumbnail(text + split.nameOffset, env, size, directory.get()));
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
-                                                                                           jstring path, jint width,
-                                                                                           jint height, jint) {
-    if (!vantrell::requireReady(env)) return 0;
-    return vantrell::getThumbnail(env, path, width, height);
-}

@@ -5,6 +5,7 @@
 #include "bridge/jni_support.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
+#include "java_calls.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,7 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
         const bool differ = count1 != 0 && std::memcmp(buffer1, buffer2, count1) != 0;
 
         if (monitor) {
-            const jboolean canceled = env->CallBooleanMethod(monitor, javaBindings.isCanceled.method);
+            const jboolean canceled = callIsCanceled(env, monitor);
             // A monitor that raised ends the comparison with its exception.
             if (env->ExceptionCheck() || canceled) return JNI_FALSE;
         }

@@ -3,6 +3,7 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "java_calls.h"
 
 namespace vantrell {
 
@@ -56,7 +57,7 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, 
     const jlong increment = streamBytesTransferred.QuadPart - context.lastStreamBytes;
     context.lastStreamBytes = streamBytesTransferred.QuadPart;
     JNIEnv* env = context.env;
-    const jboolean goOn = env->CallBooleanMethod(context.monitor, javaBindings.bytesTransferred.method, increment);
+    const jboolean goOn = callBytesTransferred(env, context.monitor, increment);
     // A monitor that raised counts as one that said stop: nothing more may
     // be called in Java while its exception is pending.
     if (env->ExceptionCheck() || !goOn) {
@@ -112,7 +113,7 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
         // check is due even right before the return: a VM in checked mode
         // keeps the obligation across it and reports the next native's
         // first JNI call.
-        env->CallBooleanMethod(monitor, javaBindings.bytesTransferred.method, size);
+        callBytesTransferred(env, monitor, size);
         if (env->ExceptionCheck()) return size;
     }
     return size;

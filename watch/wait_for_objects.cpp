@@ -2,15 +2,13 @@
 // returns the system's wait result unchanged.
 #include "bridge/errors.h"
 #include "bridge/handle_long.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <windows.h>
 
 namespace vantrell {
-
-namespace {
 
 jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jint timeout) {
     if (!array) return throwNullPointer(env, "handles").returning(-1);
@@ -34,13 +32,4 @@ jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jin
     return static_cast<jint>(result);
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jint JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nWaitForMultipleObjects(JNIEnv* env, jclass,
-                                                                                                    jlongArray handles,
-                                                                                                    jboolean waitAll,
-                                                                                                    jint timeout) {
-    return vantrell::waitForMultipleObjects(env, handles, waitAll, timeout);
-}

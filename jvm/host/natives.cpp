@@ -4,7 +4,6 @@
 
 #include "bridged_natives.h"
 #include "loader.h"
-#include "native_table_check.h"
 
 #include <cstdio>
 #include <utility>

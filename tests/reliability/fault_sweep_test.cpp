@@ -4,6 +4,7 @@
 //   swept | native | scenario | failure points | functions the faults hit
 // nInitStatic, whose state lasts for the process, is swept in
 // init_sweep_test.cpp.
+#include "call_log.h"
 #include "places.h"
 #include "sweep.h"
 
@@ -64,8 +65,9 @@ std::vector<Scenario> scenarios() {
         {"nGetFileInfo", "ExtendedRecordWithOwnerAndGroup",
          [](Caller& c) {
              Object* r = c.swept<natives::nGetFileInfo>(jstr(places().file1), jstr(L"one.bin"), jint(0x78));
-             return objectResult(r, r && r->cls->name == "com/vantrell/io/FileInfoEx" && r->ctorArgs.at(6).obj &&
-                                        r->ctorArgs.at(7).obj);
+             return objectResult(r, r && r->cls->name == javaside::fileInfoEx.className &&
+                                        r->ctorArgs.at(javaside::fileInfoExFields::owner).obj &&
+                                        r->ctorArgs.at(javaside::fileInfoExFields::group).obj);
          }},
         {"nGetFileInfo", "MissingFile",
          [](Caller& c) {
@@ -239,12 +241,20 @@ protected:
     }
 };
 
+bool needsWindow(const Scenario& s) { return std::string(s.native).rfind("nShellMenu", 0) == 0; }
+
 TEST_P(FaultSweep, EveryFallibleCallFailsCleanly) {
     const Scenario& s = GetParam();
-    const bool shell = std::string(s.native).rfind("nShellMenu", 0) == 0;
+    const bool shell = needsWindow(s);
     if (shell && !places().window()) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
     const reliability::SweepReport report = reliability::sweep(vm, dll, s, shell ? places().window() : nullptr);
     reliability::printRow(s.native, s.name, report);
+}
+
+TEST_P(FaultSweep, MakesTheRecordedJniCalls) {
+    const Scenario& s = GetParam();
+    if (needsWindow(s) && !places().window()) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
+    reliability::expectRecordedCalls(vm, dll, s, places().scratch.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Natives, FaultSweep, testing::ValuesIn(scenarios()),

@@ -1,5 +1,6 @@
 // The InitState and the readiness guard, on the library's own code.
 #include "bridge/jni_support.h"
+#include "java_side.h"
 #include "support/dll_test.h"
 
 using namespace vantrell;
@@ -39,7 +40,7 @@ TEST_F(StartUp, ReadyAfterAllSixBindings) {
 }
 
 TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
-    vm.faults.missingClass = "com/vantrell/io/UrlEx";
+    vm.faults.missingClass = javaside::urlEx.className;
     initialise(vm.env());
     vm.clearPendingException();
     EXPECT_EQ(initState.load(), Failed);
@@ -59,8 +60,8 @@ TEST_F(StartUp, AFailedGlobalReferenceFillsNeitherSlot) {
     vm.faults.failCall(1, {"NewGlobalRef"}, true);
     PermanentGlobalRef<jclass> cls(reinterpret_cast<jclass>(1));
     jmethodID method = reinterpret_cast<jmethodID>(1);
-    EXPECT_FALSE(
-        bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls, &method));
+    EXPECT_FALSE(bindClassAndMethod(vm.env(), javaside::fileInfo.className, "<init>", javaside::fileInfo.signature,
+                                    &cls, &method));
     EXPECT_EQ(cls.get(), reinterpret_cast<jclass>(1));
     EXPECT_EQ(method, reinterpret_cast<jmethodID>(1));
     EXPECT_EQ(vm.pendingException(), nullptr);
