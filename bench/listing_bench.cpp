@@ -68,9 +68,8 @@ long rawListingWithSecurity(const std::wstring& folder) {
 
 }  // namespace
 
-int main(
-    int argc,
-    char** argv) {  // NOLINT(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
+// NOLINTNEXTLINE(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: vantrell_bench_listing FOLDER ENTRIES [runs] [flags]\n");
         return 2;

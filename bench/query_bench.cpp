@@ -10,9 +10,8 @@
 
 #include <cstdlib>
 
-int main(
-    int argc,
-    char** argv) {  // NOLINT(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
+// NOLINTNEXTLINE(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
+int main(int argc, char** argv) {
     const int calls = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 

@@ -56,9 +56,9 @@ bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
 // a menu does); an accelerator carries 1 in the high word.
 bool isMenuCommand(WPARAM wParam, LPARAM lParam) { return HIWORD(wParam) == 0 && lParam == 0; }
 
-// NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the record's address
 template <class Record>
 const Record& recordOf(LPARAM lParam) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the record's address
     return *reinterpret_cast<const Record*>(lParam);
 }
 

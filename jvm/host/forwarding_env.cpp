@@ -24,8 +24,8 @@ using jvmbridge::Writer;
 std::uint64_t id(const void* ref) { return reinterpret_cast<std::uintptr_t>(ref); }
 template <class T>
 T ref(std::uint64_t v) {
-    return reinterpret_cast<T>(static_cast<std::uintptr_t>(
-        v));  // NOLINT(performance-no-int-to-ptr): the peer's reference, carried in an integer
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the peer's reference, carried in an integer
+    return reinterpret_cast<T>(static_cast<std::uintptr_t>(v));
 }
 
 Session& session(JNIEnv* env) { return Session::of(env); }

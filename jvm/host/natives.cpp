@@ -14,8 +14,8 @@ namespace {
 template <class T>
 T decode(std::uint64_t w) {
     if constexpr (std::is_pointer_v<T>)
-        return reinterpret_cast<T>(static_cast<std::uintptr_t>(
-            w));  // NOLINT(performance-no-int-to-ptr): a reference or handle carried in a word
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a reference or handle carried in a word
+        return reinterpret_cast<T>(static_cast<std::uintptr_t>(w));
     else
         return static_cast<T>(w);
 }

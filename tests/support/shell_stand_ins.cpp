@@ -175,6 +175,7 @@ HRESULT StandInContextMenu::QueryContextMenu(HMENU menu, UINT index, UINT first,
         item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
         item.wID = first + 5;
         item.hSubMenu = submenu;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the menu functions take the text as LPWSTR and only read it
         item.dwTypeData = const_cast<LPWSTR>(L"Stand-in submenu");
         InsertMenuItemW(menu, index, TRUE, &item);
     }
