@@ -35,6 +35,19 @@ void addLiveMenu(ShellMenu* menu, std::uintptr_t value);
 // then owns it); null, and nothing removed, when no live object has it.
 ShellMenu* takeLiveMenu(std::uintptr_t value);
 
+// Objects whose destroy came while a command chosen from their menu was
+// queued for their window (an application's toolkit says the menu closed
+// before that command arrives). Each routes that command and then goes;
+// none is live: its value is dead from the destroy on.
+void retireMenu(ShellMenu* menu);
+// The first retired object of the window; null when none.
+ShellMenu* retiredMenuOf(HWND window);
+// Takes the object out of the retired ones; the caller then owns it.
+void forgetRetiredMenu(ShellMenu* menu);
+
+// Whether a live object other than `except` routes the window.
+bool otherMenuRoutes(HWND window, const ShellMenu* except);
+
 // The window is going: no object routes its messages any more, and none
 // puts a procedure back into it (the current one, which may be no live
 // object yet, included).

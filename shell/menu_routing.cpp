@@ -29,6 +29,13 @@ UINT probeMessage() {
 }
 LRESULT probeAnswer() { return reinterpret_cast<LRESULT>(&shellMenuWndProc); }
 
+// Posted to the window when an object is retired, behind the command that
+// kept it: the object goes when this arrives, if the command did not come.
+UINT releaseMessage() {
+    static const UINT message = RegisterWindowMessageW(L"vantrell.ShellMenu.release");
+    return message;
+}
+
 // Whether shellMenuWndProc is still in the window's chain. A component
 // that replaced the procedure before the library did, and unhooks by
 // putting back the procedure it saved, takes the library's out with its
@@ -103,6 +110,47 @@ void removeMenuRouting(HWND window, WNDPROC previous) {
 
 namespace {
 
+// A command of the shell's that the user chose from the object's menu and
+// that is queued for its window. The menu's loop posts the command before
+// it closes the menu, so it is there while the application handles the
+// menu's closing (SWT's Hide event).
+bool shellCommandQueued(const ShellMenu& menu) {
+    if (!menu.prevWndProc()) return false;
+    MSG queued;
+    if (!PeekMessageW(&queued, menu.ownerWindow(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE | PM_QS_POSTMESSAGE))
+        return false;
+    return isMenuCommand(queued.wParam, queued.lParam) &&
+           menu.shellItems().ownsItem(LOWORD(queued.wParam), menu.ownerWindow());
+}
+
+// Destroys a retired object. Another object may route the window by now
+// (attached after this one's destroy): its routing stays.
+void releaseRetired(ShellMenu* menu) {
+    ShellMenu* current = currentShellMenu;
+    if (otherMenuRoutes(menu->ownerWindow(), menu)) menu->routingEnded();
+    delete menu;
+    if (current != menu) currentShellMenu = current;
+}
+
+// A command for the window's retired object: carried out by its shell,
+// then the object goes. False when the window has no retired object or the
+// command is not of its shell's items.
+bool routeRetiredCommand(HWND window, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    ShellMenu* retired = retiredMenuOf(window);
+    if (!retired || !isMenuCommand(wParam, lParam) || !retired->shellItems().ownsItem(LOWORD(wParam), window))
+        return false;
+    forgetRetiredMenu(retired);
+    const WNDPROC previous = retired->prevWndProc();
+    const bool invoked = invokeMenuCommand(*retired, LOWORD(wParam));
+    releaseRetired(retired);
+    if (invoked)
+        *result = 0;
+    else
+        *result = previous ? CallWindowProcW(previous, window, WM_COMMAND, wParam, lParam)
+                           : DefWindowProcW(window, WM_COMMAND, wParam, lParam);
+    return true;
+}
+
 // The window is going: no message follows WM_NCDESTROY. The routing ends
 // before the window's own procedure sees it (which may destroy the
 // objects): the property goes, the window's procedure is put back where
@@ -114,11 +162,25 @@ LRESULT endRoutingOnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
     if (own && GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&shellMenuWndProc))
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     endRoutingOf(window);
+    while (ShellMenu* retired = retiredMenuOf(window)) {
+        forgetRetiredMenu(retired);
+        retired->routingEnded();
+        releaseRetired(retired);
+    }
     if (own) return CallWindowProcW(own, window, WM_NCDESTROY, wParam, lParam);
     return DefWindowProcW(window, WM_NCDESTROY, wParam, lParam);
 }
 
 }  // namespace
+
+void destroyShellMenuObject(ShellMenu* menu) {
+    if (releaseMessage() != 0 && shellCommandQueued(*menu) &&
+        PostMessageW(menu->ownerWindow(), releaseMessage(), 0, 0)) {
+        retireMenu(menu);
+        return;
+    }
+    delete menu;
+}
 
 bool invokeMenuCommand(ShellMenu& menu, WORD commandId) {
     POINT origin = {0, 0};
@@ -188,6 +250,15 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT CALLBACK shellMenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == probeMessage() && message != 0) return probeAnswer();
     if (message == WM_NCDESTROY) return endRoutingOnNcDestroy(window, wParam, lParam);
+    if (message == releaseMessage() && message != 0) {
+        if (ShellMenu* retired = retiredMenuOf(window)) {
+            forgetRetiredMenu(retired);
+            releaseRetired(retired);
+        }
+        return 0;
+    }
+    LRESULT retiredResult = 0;
+    if (message == WM_COMMAND && routeRetiredCommand(window, wParam, lParam, &retiredResult)) return retiredResult;
     ShellMenu* menu = currentShellMenu;
     if (menu && menu->prevWndProc() && menu->ownerWindow() == window) {
         // Read first: the shell may run the application's code, which may

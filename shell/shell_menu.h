@@ -58,6 +58,10 @@ private:
     friend void addLiveMenu(ShellMenu* menu, std::uintptr_t value);
     friend ShellMenu* takeLiveMenu(std::uintptr_t value);
     friend void endRoutingOf(HWND window);
+    friend void retireMenu(ShellMenu* menu);
+    friend ShellMenu* retiredMenuOf(HWND window);
+    friend void forgetRetiredMenu(ShellMenu* menu);
+    friend bool otherMenuRoutes(HWND window, const ShellMenu* except);
 
     // The destructor releases the owned fields in the order they are
     // declared here (the context menu last), the reverse of the order in

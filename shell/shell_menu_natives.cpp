@@ -1,4 +1,5 @@
 #include "live_menus.h"
+#include "menu_routing.h"
 #include "shell_menu.h"
 
 #include "bridge/errors.h"
@@ -124,7 +125,7 @@ void shellMenuDestroy(JNIEnv* env, jlong nativeObject) {
         throwIllegalArgument(env, "Unknown nativeObject");
         return;
     }
-    delete object;
+    destroyShellMenuObject(object);
 }
 
 }  // namespace vantrell

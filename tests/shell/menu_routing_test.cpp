@@ -32,6 +32,13 @@ protected:
         return object;
     }
 
+    // A popup menu of the caller's holding one item of its own.
+    HMENU popupWithOwnItem(UINT id) {
+        menus.push_back(CreatePopupMenu());
+        AppendMenuW(menus.back(), MF_STRING, id, L"Own");
+        return menus.back();
+    }
+
     std::wstring file;
     ShellScript script;
     std::unique_ptr<ShellStandIn> standIn;
@@ -167,9 +174,7 @@ TEST_F(MenuRouting, PlainContextMenuOrNoRequestLeavesTheWindowAlone) {
 TEST_F(MenuRouting, ItemsGoBehindTheCallersAndTheShellGetsTheExploreRange) {
     StandInContextMenu menu(3);
     script.menus.push_back(&menu);
-    HMENU own = CreatePopupMenu();
-    menus.push_back(own);
-    AppendMenuW(own, MF_STRING, 1, L"Own");
+    HMENU own = popupWithOwnItem(1);
     const jlong object = attach(hwnd(), own, {file}, true);
     ASSERT_EQ(menu.queries.size(), 1u);
     EXPECT_EQ(menu.queries[0].menu, own);
@@ -619,4 +624,100 @@ TEST_F(MenuRouting, TheShellGetsOnlyWhatBelongsToItsOwnItemsAndMenus) {
     EXPECT_EQ(window().seen.size(), 1u);
     EXPECT_TRUE(shell.invoked.empty());
     destroy(object);
+}
+
+// The menu shown as an application shows it, with the keys for its loop
+// posted first; then the window's queue is run dry, as the application's
+// event loop does after the menu. A chosen item's WM_COMMAND is posted.
+void showMenu(HWND window, HMENU menu, std::initializer_list<WPARAM> keys) {
+    for (WPARAM key : keys) {
+        PostMessageW(window, WM_KEYDOWN, key, 0);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000000);
+    }
+    ASSERT_TRUE(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window, nullptr));
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+}
+
+// An application (SWT) that destroys the object when its menu closes: the
+// toolkit's Hide event comes from WM_UNINITMENUPOPUP, before the chosen
+// item's WM_COMMAND arrives. A command of the shell's that is queued by
+// then still reaches the shell; the object goes right after it, and its
+// value is dead at once. A menu closed without a shell command destroys
+// the object at once.
+TEST_F(MenuRouting, AnObjectDestroyedAsItsMenuClosesStillCarriesOutTheChosenCommand) {
+    struct Case {
+        const char* name;
+        std::initializer_list<WPARAM> keys;  // the application's item first, then the shell's
+        int verb;                            // the shell's command carried out; -1: none
+        bool commandReachesWindow;
+    } cases[] = {{"the shell's first item chosen", {VK_DOWN, VK_DOWN, VK_RETURN}, 0, false},
+                 {"the shell's last item chosen", {VK_UP, VK_RETURN}, 7, false},
+                 {"the application's item chosen", {VK_DOWN, VK_RETURN}, -1, true},
+                 {"the menu cancelled", {VK_ESCAPE}, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInContextMenu menu(3);
+        script.menus.push_back(&menu);
+        HMENU popup = popupWithOwnItem(108);
+        const jlong object = attach(hwnd(), popup, {file}, true);
+        ASSERT_NE(object, 0);
+        bool destroyedInside = false;
+        window().seen.clear();
+        window().onMessage = [&](const MenuMessage& m) {
+            if (m.message != WM_UNINITMENUPOPUP || destroyedInside) return;
+            destroyedInside = true;
+            destroy(object);
+            expectNothingPending();
+        };
+        showMenu(hwnd(), popup, c.keys);
+        window().onMessage = nullptr;
+        EXPECT_TRUE(destroyedInside);
+        ASSERT_EQ(menu.invoked.size(), c.verb < 0 ? 0u : 1u);
+        if (c.verb >= 0) {
+            EXPECT_EQ(reinterpret_cast<UINT_PTR>(menu.lastInvoke().lpVerb), static_cast<UINT_PTR>(c.verb));
+        }
+        bool commandReachedWindow = false;
+        for (const MenuMessage& m : window().seen) commandReachedWindow |= m.message == WM_COMMAND;
+        EXPECT_EQ(commandReachedWindow, c.commandReachesWindow);
+        EXPECT_EQ(menu.refs(), 0u);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+        destroy(object);
+        expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+    }
+}
+
+// The queued command that keeps a destroyed object: another object
+// attached meanwhile keeps routing after it, and an object whose command
+// never arrives (taken from the queue by someone else) still goes.
+TEST_F(MenuRouting, AnObjectKeptForAQueuedCommandGoesAfterItWhateverComesBetween) {
+    const auto pump = [] {
+        for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+    };
+    StandInContextMenu earlier(3), later(3);
+    const jlong kept = attachStandIn(earlier);
+    PostMessageW(hwnd(), WM_COMMAND, 10007, 0);
+    destroy(kept);
+    expectNothingPending();
+    destroy(kept);
+    expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+    const jlong next = attachStandIn(later);
+    pump();
+    ASSERT_EQ(earlier.invoked.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(earlier.lastInvoke().lpVerb), 7u);
+    EXPECT_EQ(earlier.refs(), 0u);
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), 0);
+    EXPECT_EQ(later.invoked.size(), 1u) << "the later object no longer routes";
+    destroy(next);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+
+    StandInContextMenu lost(3);
+    const jlong object = attachStandIn(lost);
+    PostMessageW(hwnd(), WM_COMMAND, 10000, 0);
+    destroy(object);
+    MSG taken;
+    ASSERT_TRUE(PeekMessageW(&taken, hwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    pump();
+    EXPECT_TRUE(lost.invoked.empty());
+    EXPECT_EQ(lost.refs(), 0u);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
 }

@@ -28,6 +28,7 @@ LRESULT CALLBACK testWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     auto self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && isRecorded(message)) {
         self->seen.push_back({message, wParam, lParam});
+        if (self->onMessage) self->onMessage(self->seen.back());
         return TestWindow::kAnswer;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
