@@ -9,8 +9,8 @@
 #                    caller that does not pass it fails to compile
 #   java_side.h      the same rows for the stand-in VM and the tests
 #                    (javaside::fileInfo, javaside::fileInfoFields::size)
-# Uses vantrell_read_table, vantrell_signature_types, vantrell_decode_signature
-# and vantrell_jni_type of natives.cmake.
+# Uses vantrell_read_table, vantrell_signature_types, vantrell_decode_signature,
+# vantrell_jni_type and vantrell_write_generated of natives.cmake.
 function(vantrell_capitalise out text)
     string(SUBSTRING "${text}" 0 1 first)
     string(SUBSTRING "${text}" 1 -1 rest)
@@ -142,11 +142,5 @@ function(vantrell_generate_java_side table outdir)
     string(APPEND bindings "\n")
     string(APPEND calls "\n}  // namespace vantrell\n")
     string(APPEND side "// In binding order.\nconstexpr Binding bindings[] = {${all}};\n\n}  // namespace javaside\n")
-    file(MAKE_DIRECTORY ${outdir})
-    foreach(pair "java_bindings.h;bindings" "java_calls.h;calls" "java_side.h;side")
-        list(GET pair 0 file)
-        list(GET pair 1 variable)
-        file(WRITE ${outdir}/${file}.new "${${variable}}")
-        configure_file(${outdir}/${file}.new ${outdir}/${file} COPYONLY)
-    endforeach()
+    vantrell_write_generated(${outdir} java_bindings.h=bindings java_calls.h=calls java_side.h=side)
 endfunction()
