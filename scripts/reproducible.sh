@@ -1,8 +1,9 @@
 #!/bin/sh
-# Checks that the DLLs are reproducible: the committed tree (HEAD) is built
-# twice from scratch, from two different folders, for both architectures
-# (only the vantrell target), and the two DLLs of each architecture must be
-# byte for byte the same. Prints the SHA-256 of each DLL.
+# Checks that the release is reproducible: the committed tree (HEAD) is built
+# twice from scratch, from two different folders, into a release folder each
+# (scripts/dist.sh: both DLLs, their symbol files, the fragments, the Java
+# declarations' jar, RELEASE.md, SHA256SUMS), and every file of the two
+# folders must be byte for byte the same. Prints the release's SHA256SUMS.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -13,37 +14,38 @@ commit="$(git -C "$root" rev-parse HEAD)"
 build_once() {  # folder
     mkdir -p "$1/src"
     git -C "$root" archive "$commit" | tar -x -C "$1/src"
-    for preset in win32 win64; do
-        cmake --preset "$preset" -S "$1/src" -B "$1/build/$preset" -DVANTRELL_TESTS=OFF >/dev/null
-        cmake --build "$1/build/$preset" --target vantrell -j "$(nproc)" >/dev/null
-    done
+    VANTRELL_NO_SETUP=1 VANTRELL_BUILD_DIR="$1/build" "$1/src/scripts/dist.sh" "$1/dist" >/dev/null
 }
 
 # Different depths and names, so that a path that leaks into the binary shows.
-build_once "$work/one" &
+one="$work/one"
+two="$work/second-build/two"
+build_once "$one" &
 first=$!
-build_once "$work/second-build/two" &
+build_once "$two" &
 second=$!
 built=0
 wait $first && wait $second && built=1
 [ $built -eq 1 ] || { echo "reproducible: a build failed" >&2; exit 1; }
 
 status=0
-for preset in win32 win64; do
-    a="$work/one/build/$preset/bin/vantrell.dll"
-    b="$work/second-build/two/build/$preset/bin/vantrell.dll"
-    if cmp -s "$a" "$b"; then
-        echo "$(sha256sum "$a" | cut -d' ' -f1)  $preset/vantrell.dll"
-    else
-        echo "reproducible: $preset/vantrell.dll differs between two builds of $commit" >&2
-        cmp -l "$a" "$b" | head -n 20 >&2 || true
+files=$(cd "$one/dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$files" != "$(cd "$two/dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" ]; then
+    echo "reproducible: the two release folders hold different files" >&2
+    status=1
+fi
+for file in $files; do
+    if ! cmp -s "$one/dist/$file" "$two/dist/$file"; then
+        echo "reproducible: $file differs between two builds of $commit" >&2
+        cmp -l "$one/dist/$file" "$two/dist/$file" | head -n 20 >&2 || true
         status=1
     fi
-    for dir in "$work/one" "$work/second-build/two"; do
-        if strings -a "$dir/build/$preset/bin/vantrell.dll" | grep -F "$dir"; then
-            echo "reproducible: $preset/vantrell.dll holds its build folder" >&2
+    for dir in "$one" "$two"; do
+        if unzip -p "$dir/dist/$file" 2>/dev/null | cat - "$dir/dist/$file" | strings -a | grep -F "$dir"; then
+            echo "reproducible: $file holds its build folder" >&2
             status=1
         fi
     done
 done
+[ $status -ne 0 ] || cat "$one/dist/SHA256SUMS"
 exit $status

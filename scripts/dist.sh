@@ -1,0 +1,93 @@
+#!/bin/sh
+# Builds the release folder: both DLLs and their symbol files, the OSGi
+# fragment of each architecture, the Java declarations' bundle, RELEASE.md
+# and SHA256SUMS. Everything comes from the builds of the presets win32,
+# win64 (the DLLs and the fragments made from them) and linux (the jar); a
+# build that exists is reused, one that does not is configured without tests.
+# usage: scripts/dist.sh [OUT]        (default: dist/ in the checkout)
+# VANTRELL_BUILD_DIR puts the builds elsewhere than build/ (scripts/reproducible.sh);
+# VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it).
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/dist}"
+builds="${VANTRELL_BUILD_DIR:-$root/build}"
+[ "${VANTRELL_NO_SETUP:-0}" = 1 ] || "$root/scripts/setup.sh"
+
+build() {  # preset target...
+    preset=$1
+    shift
+    log="$builds/$preset-dist.log"
+    mkdir -p "$builds"
+    if [ ! -f "$builds/$preset/CMakeCache.txt" ]; then
+        cmake --preset "$preset" -S "$root" -B "$builds/$preset" -DVANTRELL_TESTS=OFF >"$log" 2>&1 ||
+            { cat "$log" >&2; exit 1; }
+    fi
+    for target in "$@"; do
+        cmake --build "$builds/$preset" --target "$target" -j 4 >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    done
+}
+cached() {  # preset variable
+    sed -n "s/^$2:[A-Z]*=//p" "$builds/$1/CMakeCache.txt"
+}
+build win32 vantrell vantrell_fragment
+build win64 vantrell vantrell_fragment
+build linux vantrell_declarations_jar
+version=$(cached win64 CMAKE_PROJECT_VERSION)
+host=$(cached win64 VANTRELL_HOST_BUNDLE)
+for preset in win32 linux; do
+    [ "$(cached $preset CMAKE_PROJECT_VERSION)" = "$version" ] && [ "$(cached $preset VANTRELL_HOST_BUNDLE)" = "$host" ] ||
+        { echo "dist: build/$preset was configured for another version or host bundle" >&2; exit 1; }
+done
+
+rm -rf "$out"
+mkdir -p "$out/x86" "$out/x86_64"
+for pair in win32:x86 win64:x86_64; do
+    preset=${pair%%:*} arch=${pair#*:}
+    cp "$builds/$preset/bin/vantrell.dll" "$builds/$preset/bin/vantrell.dll.debug" "$out/$arch/"
+    fragment="$host.win32.win32.${arch}_$version.jar"
+    cp "$builds/$preset/bundles/$fragment" "$out/"
+    unzip -p "$out/$fragment" vantrell.dll | cmp -s - "$out/$arch/vantrell.dll" ||
+        { echo "dist: $fragment does not carry $arch/vantrell.dll" >&2; exit 1; }
+done
+cp "$builds/linux/java/bundles/${host}_$version.jar" "$out/"
+
+first_line() { "$@" 2>/dev/null | head -n 1; }
+package() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
+cat >"$out/RELEASE.md" <<MD
+# vantrell $version
+
+Built by scripts/dist.sh with:
+- gcc $(package g++-mingw-w64-x86-64-posix | sed 's/-.*//') for mingw-w64, posix threads, the C++ run-time linked in
+  (Debian packages g++-mingw-w64-x86-64-posix $(package g++-mingw-w64-x86-64-posix), g++-mingw-w64-i686-posix $(package g++-mingw-w64-i686-posix))
+- $(first_line x86_64-w64-mingw32-ld --version) (binutils-mingw-w64 $(package binutils-mingw-w64-x86-64)), mingw-w64 $(package mingw-w64-common)
+- $(first_line "$(cached linux VANTRELL_JAVAC)" -version) (the Java declarations, class files for Java 8)
+
+Two builds of the same commit with this toolchain give the same bytes
+(scripts/reproducible.sh).
+
+## Verify
+
+In this folder: \`sha256sum -c SHA256SUMS\` (every line must say OK).
+Then compare SHA256SUMS with the one the release was announced with.
+
+## Files
+
+| File | What it is |
+|---|---|
+| \`x86/vantrell.dll\` | the library for a 32-bit JVM on Windows; system imports only |
+| \`x86/vantrell.dll.debug\` | its debugging symbols (DWARF); the DLL's debug link names this file and its CRC |
+| \`x86_64/vantrell.dll\` | the library for a 64-bit JVM on Windows; system imports only |
+| \`x86_64/vantrell.dll.debug\` | its debugging symbols (DWARF); the DLL's debug link names this file and its CRC |
+| \`$host.win32.win32.x86_$version.jar\` | OSGi fragment with x86/vantrell.dll for the bundle $host |
+| \`$host.win32.win32.x86_64_$version.jar\` | OSGi fragment with x86_64/vantrell.dll for the bundle $host |
+| \`${host}_$version.jar\` | the Java declarations of the natives as the bundle $host |
+| \`SHA256SUMS\` | the SHA-256 of every other file |
+
+A crash address in vantrell.dll maps to its function and line with the
+symbols file beside the DLL: \`x86_64-w64-mingw32-addr2line -f -e
+vantrell.dll.debug ADDRESS\` (the address as the DLL's ImageBase would place
+it: ImageBase + the offset into the module).
+MD
+(cd "$out" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+echo "dist: $out" >&2
+cat "$out/SHA256SUMS"
