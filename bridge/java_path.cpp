@@ -1,14 +1,20 @@
 #include "java_path.h"
 
 #include "errors.h"
+#include "path_form.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace vantrell {
 
 JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
     if (!chars_) return;
     const std::size_t n = chars_.length();
+    if (std::wmemchr(chars_.data(), L'\0', n)) {
+        status_ = Status::ZeroUnit;
+        return;
+    }
     wchar_t* buffer = inline_;
     if (n >= kInline) {
         heap_ = allocateArray<wchar_t>(n + 1);
@@ -21,6 +27,13 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
     std::memcpy(buffer, chars_.data(), n * sizeof(wchar_t));
     buffer[n] = L'\0';
     path_ = buffer;
+    if (needsLiteralForm(buffer, n)) {
+        literal_ = buildLiteralForm(buffer, n);
+        if (!literal_) {
+            status_ = Status::NoMemory;
+            return;
+        }
+    }
     status_ = Status::Ok;
 }
 
@@ -28,6 +41,9 @@ bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMess
     switch (path.status()) {
     case JavaPath::Status::Ok: return true;
     case JavaPath::Status::NoMemory: throwOutOfMemory(env, "Cannot allocate path buffer"); return false;
+    case JavaPath::Status::ZeroUnit:
+        throwIllegalArgument(env, noCharactersMessage ? noCharactersMessage : "Invalid input path");
+        return false;
     case JavaPath::Status::NoCharacters:
         if (noCharactersMessage) throwIllegalArgument(env, noCharactersMessage);
         return false;

@@ -1,6 +1,10 @@
 // A Java string as a zero-terminated wide path for the Windows functions.
 // The VM's characters need not be followed by a zero, so the path is
-// copied: short paths into an inline buffer, long ones onto the heap.
+// copied: short paths into an inline buffer, long ones onto the heap. A
+// zero unit inside would end the path early for the system, which would
+// then act on another file: such a path is refused. `system()` is the
+// form to hand the system: the path as given, or its literal form where
+// the ordinary one would name another file (see path_form.h).
 #pragma once
 
 #include "scoped_jni.h"
@@ -12,7 +16,7 @@ namespace vantrell {
 
 class JavaPath {
 public:
-    enum class Status { Ok, NoCharacters, NoMemory };
+    enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit };
 
     JavaPath(JNIEnv* env, jstring str);
     JavaPath(const JavaPath&) = delete;
@@ -21,7 +25,12 @@ public:
 
     Status status() const { return status_; }
     bool ok() const { return status_ == Status::Ok; }
+    // The path as the caller wrote it.
     const wchar_t* c_str() const { return path_; }
+    // The path for the system's file functions.
+    const wchar_t* system() const { return literal_ ? literal_.get() : path_; }
+    // True when system() is the literal form built from the path.
+    bool madeLiteral() const { return static_cast<bool>(literal_); }
     std::size_t length() const { return chars_.length(); }
     // The string's characters as the VM gave them (not zero-terminated).
     const StringChars& chars() const { return chars_; }
@@ -30,6 +39,7 @@ private:
     static constexpr std::size_t kInline = 264;
     StringChars chars_;
     HeapArray<wchar_t> heap_;
+    HeapArray<wchar_t> literal_;
     wchar_t inline_[kInline] = {};
     const wchar_t* path_ = nullptr;
     Status status_ = Status::NoCharacters;
@@ -39,7 +49,9 @@ private:
 // exception is pending: OutOfMemoryError "Cannot allocate path buffer" when
 // the copy could not be had; when the VM gave no characters,
 // IllegalArgumentException with `noCharactersMessage` (null: the VM's own
-// error is left alone).
+// error is left alone); for a zero unit in the path,
+// IllegalArgumentException with `noCharactersMessage`, or "Invalid input
+// path" when there is none.
 bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr);
 
 }  // namespace vantrell

@@ -2,8 +2,10 @@
 
 #include "file_mode.h"
 
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/jni_support.h"
+#include "bridge/path_form.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
@@ -25,9 +27,18 @@ jlong entrySize(const EntryAttributes& entry) {
 
 // Owner and group SIDs of a file as Java strings, best effort: a file that
 // cannot be opened for reading (a folder among them) or queried leaves both
-// empty. False only when a string could not be made; the VM's exception is
-// then pending.
+// empty, and so does a path of a device or pipe, which is never opened. A
+// listing's full path is in the caller's form. False only when a string
+// could not be made; the VM's exception is then pending.
 bool readOwnerAndGroup(JNIEnv* env, const wchar_t* fullPath, LocalRef<jstring>& owner, LocalRef<jstring>& group) {
+    const std::size_t length = std::wcslen(fullPath);
+    HeapArray<wchar_t> literal;
+    if (needsLiteralForm(fullPath, length)) {
+        literal = buildLiteralForm(fullPath, length);
+        if (!literal) return true;
+        fullPath = literal.get();
+    }
+    if (deviceFormRefusal(fullPath)) return true;
     UniqueHandle file(
         CreateFileW(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return true;

@@ -1,6 +1,7 @@
 // nGetFileInfo: the record of one file or folder.
 #include "file_info_record.h"
 
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
@@ -11,12 +12,17 @@ namespace vantrell {
 jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     JavaPath fullPath(env, path);
     if (!requirePath(env, fullPath, "Invalid input path")) return nullptr;
+    // By its form only: a plain query opens no file.
+    if (const DWORD refusal = deviceFormRefusal(fullPath.system())) {
+        throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
+        return nullptr;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(fullPath.system(), GetFileExInfoStandard, &data)) {
         throwLastError(env, nullptr);
         return nullptr;
     }
-    return makeFileInfo(env, fullPath.c_str(), name, EntryAttributes::from(data), infoFlags).release();
+    return makeFileInfo(env, fullPath.system(), name, EntryAttributes::from(data), infoFlags).release();
 }
 
 }  // namespace vantrell

@@ -151,7 +151,7 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
     JavaPath pattern(env, patternArg);
     if (!requirePath(env, pattern, "Invalid input path")) return nullptr;
     WIN32_FIND_DATAW found;
-    UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &found));
+    UniqueFindHandle find(FindFirstFileW(pattern.system(), &found));
     if (!find) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls.get(), nullptr);

@@ -47,10 +47,10 @@ void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified,
                  jint fileMode) {
     JavaPath path(env, pathArg);
     if (!requirePath(env, path, "Invalid input path")) return;
-    if (changeFlags & CHANGE_TIMES) setTimes(env, path.c_str(), changeFlags, modified, accessed, created);
+    if (changeFlags & CHANGE_TIMES) setTimes(env, path.system(), changeFlags, modified, accessed, created);
     // Nothing is rolled back: times already set stay set whatever follows.
     if ((changeFlags & (CHANGE_PERMISSIONS | CHANGE_ATTRIBUTES)) && !env->ExceptionCheck())
-        setAttributes(env, path.c_str(), changeFlags, fileMode);
+        setAttributes(env, path.system(), changeFlags, fileMode);
 }
 
 }  // namespace vantrell

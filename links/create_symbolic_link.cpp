@@ -59,8 +59,10 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
     JavaPath target(env, targetString);
     if (!requirePath(env, target)) return;
 
+    // The target is stored as the link's content: a relative one exactly as
+    // given (system() leaves every relative path so).
     const DWORD flags = directory ? kSymbolicLinkFlagDirectory : 0;
-    if (create(link.c_str(), target.c_str(), flags) == 0) throwLastError(env, nullptr);
+    if (create(link.system(), target.system(), flags) == 0) throwLastError(env, nullptr);
 }
 
 }  // namespace vantrell

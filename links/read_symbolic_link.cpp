@@ -38,7 +38,7 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
     if (!requirePath(env, path)) return nullptr;
 
     UniqueHandle link(
-        CreateFileW(path.c_str(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING, kOpenLinkItselfFlags, nullptr));
+        CreateFileW(path.system(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING, kOpenLinkItselfFlags, nullptr));
     if (!link) {
         throwLastError(env, nullptr);
         return nullptr;

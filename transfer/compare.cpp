@@ -1,12 +1,13 @@
 #include "compare.h"
 
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
 #include "java_calls.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace vantrell {
@@ -15,28 +16,34 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 0x10000;
 
-class ReadStream {
+// A file opened for reading in step with the other one: an existing disk
+// file, read only, others may read it meanwhile but not write it. A device
+// or a pipe does not count as opened: nothing is read from it.
+class ReadFileHandle {
 public:
-    explicit ReadStream(const wchar_t* path) : file_(_wfopen(path, L"rb")) {}
-    ~ReadStream() {
-        if (file_) std::fclose(file_);
+    explicit ReadFileHandle(const wchar_t* path) {
+        if (deviceFormRefusal(path)) return;
+        file_.reset(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (file_ && deviceHandleRefusal(file_.get())) file_.reset();
     }
-    ReadStream(const ReadStream&) = delete;
-    ReadStream& operator=(const ReadStream&) = delete;
-    explicit operator bool() const { return file_ != nullptr; }
-    FILE* get() const { return file_; }
+    explicit operator bool() const { return static_cast<bool>(file_); }
+    HANDLE get() const { return file_.get(); }
 
 private:
-    FILE* file_;
+    UniqueHandle file_;
 };
 
 enum class ChunkRead { Full, Last, Error };
 
-// A short read is the file's end when the stream says so, else an error.
-ChunkRead readChunk(FILE* file, unsigned char* buffer, std::size_t* count) {
-    *count = std::fread(buffer, 1, kChunkBytes, file);
-    if (*count == kChunkBytes) return ChunkRead::Full;
-    return std::feof(file) ? ChunkRead::Last : ChunkRead::Error;
+// A disk file's read fills the buffer as far as the file allows: a short
+// chunk is the file's end, a failed read an error.
+ChunkRead readChunk(HANDLE file, unsigned char* buffer, std::size_t* count) {
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, buffer, static_cast<DWORD>(kChunkBytes), &read, nullptr);
+    *count = read;
+    if (!ok) return ChunkRead::Error;
+    return read == kChunkBytes ? ChunkRead::Full : ChunkRead::Last;
 }
 
 }  // namespace
@@ -50,20 +57,20 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
         throwNullPointer(env, "file2");
         return JNI_FALSE;
     }
-    // Declaration order gives the release order: streams (file 2's first),
+    // Declaration order gives the release order: files (file 2's first),
     // then characters (file2's first).
     JavaPath path1(env, file1);
     if (!requirePath(env, path1, "Invalid path 1")) return JNI_FALSE;
     JavaPath path2(env, file2);
     if (!requirePath(env, path2, "Invalid path 2")) return JNI_FALSE;
 
-    ReadStream stream1(path1.c_str());
-    if (!stream1) {
+    ReadFileHandle reader1(path1.system());
+    if (!reader1) {
         throwIOException(env, "Cannot open file 1");
         return JNI_FALSE;
     }
-    ReadStream stream2(path2.c_str());
-    if (!stream2) {
+    ReadFileHandle reader2(path2.system());
+    if (!reader2) {
         throwIOException(env, "Cannot open file 2");
         return JNI_FALSE;
     }
@@ -82,13 +89,13 @@ jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject mo
     while (!ended1 && !ended2) {
         std::size_t count1 = 0;
         std::size_t count2 = 0;
-        const ChunkRead read1 = readChunk(stream1.get(), buffer1, &count1);
+        const ChunkRead read1 = readChunk(reader1.get(), buffer1, &count1);
         if (read1 == ChunkRead::Error) {
             throwIOException(env, "Error reading file 1");
             return JNI_FALSE;
         }
         ended1 = read1 == ChunkRead::Last;
-        const ChunkRead read2 = readChunk(stream2.get(), buffer2, &count2);
+        const ChunkRead read2 = readChunk(reader2.get(), buffer2, &count2);
         if (read2 == ChunkRead::Error) {
             throwIOException(env, "Error reading file 2");
             return JNI_FALSE;

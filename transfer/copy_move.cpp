@@ -1,9 +1,12 @@
 #include "copy_move.h"
 
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
 #include "java_calls.h"
+
+#include <initializer_list>
 
 namespace vantrell {
 
@@ -83,6 +86,16 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     JavaPath destinationPath(env, destination);
     if (!requirePath(env, destinationPath)) return 0;
 
+    const char* const failurePrefix = operation == CopyOperation::Move ? "MoveFile failed" : "CopyFile failed";
+    // Neither end may be a device: a copy would read a console or a pipe or
+    // a raw disk, or write one.
+    for (const JavaPath* end : {&sourcePath, &destinationPath}) {
+        if (const DWORD refusal = diskFileRefusal(end->system())) {
+            throwSystemError(env, static_cast<std::int32_t>(refusal), failurePrefix);
+            return 0;
+        }
+    }
+
     const DWORD flags = copyFlags(operation, failIfExists, isVistaOrLater());
 
     jlong count = 0;
@@ -91,11 +104,11 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     if (monitor) {
         CopyProgressContext context = {env, monitor, 0, 0, false};
         SetLastError(ERROR_SUCCESS);
-        succeeded = runSystemCall(operation, sourcePath.c_str(), destinationPath.c_str(), flags, &context);
+        succeeded = runSystemCall(operation, sourcePath.system(), destinationPath.system(), flags, &context);
         count = context.lastStreamBytes;
         stopAnswered = context.stopAnswered;
     } else {
-        succeeded = runSystemCall(operation, sourcePath.c_str(), destinationPath.c_str(), flags, nullptr);
+        succeeded = runSystemCall(operation, sourcePath.system(), destinationPath.system(), flags, nullptr);
     }
 
     if (!succeeded) {
@@ -103,8 +116,7 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
         // Stopped by the routine's answer: the monitor's own decision (or
         // exception). An abort that the routine never asked for is a failure.
         if (code != ERROR_REQUEST_ABORTED || !stopAnswered)
-            throwSystemError(env, static_cast<std::int32_t>(code),
-                             operation == CopyOperation::Move ? "MoveFile failed" : "CopyFile failed");
+            throwSystemError(env, static_cast<std::int32_t>(code), failurePrefix);
         return count;
     }
     if (monitor && count > 0) return count;
@@ -112,7 +124,7 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     // Nothing was reported (no monitor, or the system never called the
     // routine, as for a move that was a rename): the destination tells.
     jlong size = 0;
-    if (!destinationSize(destinationPath.c_str(), &size)) return count;
+    if (!destinationSize(destinationPath.system(), &size)) return count;
     if (monitor && operation == CopyOperation::Move) {
         // The operation is complete: the answer cannot stop anything, and an
         // exception the monitor raised stays pending for the caller. The

@@ -1,5 +1,6 @@
 #include "recycle_bin.h"
 
+#include "bridge/path_form.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
 
@@ -23,13 +24,18 @@ static_assert(kTrashFlags == 0x654, "the recycle bin's flags");
 // it), and its list form ends a name at a zero character: a path with one
 // inside would name further items. It also expands wildcards, so that `*`
 // or `?` (which no file name holds) would recycle, or delete for good,
-// every match. None of these reaches the shell.
+// every match. The shell reads names in the ordinary form only, which
+// rewrites some (victim. would recycle victim), and takes neither the
+// literal form nor a device's: such names are refused, never another
+// file recycled. None of these reaches the shell.
 bool fitsShellList(const wchar_t* chars, std::size_t length) {
     if (length >= MAX_PATH) return false;
+    const PathForm form = pathFormOf(chars, length);
+    if (form == PathForm::Literal || form == PathForm::DeviceNamespace) return false;
     for (std::size_t i = 0; i < length; ++i) {
         if (chars[i] == L'\0' || chars[i] == L'*' || chars[i] == L'?') return false;
     }
-    return true;
+    return !ordinaryFormRewrites(chars, length);
 }
 
 // The shell's list form of one name: its characters, then two NULs; empty

@@ -12,7 +12,8 @@ namespace vantrell {
 jlong findFirstChangeNotification(JNIEnv* env, jstring pathString, jboolean watchSubtree, jint filter) {
     JavaPath path(env, pathString);
     if (!requirePath(env, path, "Invalid input path")) return -1;
-    HANDLE handle = FindFirstChangeNotificationW(path.c_str(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
+    HANDLE handle =
+        FindFirstChangeNotificationW(path.system(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
     if (handle == INVALID_HANDLE_VALUE) throwLastError(env, nullptr);
     return handleToLong(handle);
 }

@@ -116,7 +116,7 @@ TEST_F(Compare, FilesThatCannotBeOpenedAreNamedAndNothingStaysOpen) {
         SCOPED_TRACE(c.message + (" " + testing_support::toUtf8(c.first + L" " + c.second)));
         EXPECT_EQ(run(c.first, c.second, monitor()), JNI_FALSE);
         expectThrown("java/io/IOException", c.message);
-        // An open without any sharing succeeds only once every stream is closed.
+        // An open without any sharing succeeds only once every file is closed.
         HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_NE(h, INVALID_HANDLE_VALUE) << "the comparison left the file open";
         CloseHandle(h);
@@ -157,65 +157,67 @@ TEST_F(Compare, CharactersTheVmCannotDeliverLeaveItsErrorPending) {
     }
 }
 
-// Read errors and the order of release, seen through the C library's
-// stream functions of the DLL's import table.
+// Read errors and the order of release, seen through the file functions
+// of the DLL's import table.
 namespace {
 
-using OpenFn = FILE*(__cdecl*)(const wchar_t*, const wchar_t*);
-using ReadFn = size_t(__cdecl*)(void*, size_t, size_t, FILE*);
-using CloseFn = int(__cdecl*)(FILE*);
+using OpenFn = decltype(&CreateFileW);
+using ReadFn = decltype(&ReadFile);
+using CloseFn = decltype(&CloseHandle);
 
-struct StreamLog {
+struct FileLog {
     OpenFn open = nullptr;
     ReadFn read = nullptr;
     CloseFn close = nullptr;
     host::Vm* vm = nullptr;
     int failingRead = 0;  // 1-based; 0: none
     int reads = 0;
-    std::vector<FILE*> opened;
-    std::vector<FILE*> closed;
+    std::vector<HANDLE> opened;
+    std::vector<HANDLE> closed;
     bool charactersHeldAtEveryClose = true;
 };
-StreamLog streamLog;
+FileLog fileLog;
 
-FILE* __cdecl loggedOpen(const wchar_t* path, const wchar_t* mode) {
-    FILE* f = streamLog.open(path, mode);
-    if (f) streamLog.opened.push_back(f);
-    return f;
+HANDLE WINAPI loggedOpen(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                         DWORD flags, HANDLE templateFile) {
+    HANDLE h = fileLog.open(path, access, share, security, disposition, flags, templateFile);
+    if (h != INVALID_HANDLE_VALUE) fileLog.opened.push_back(h);
+    return h;
 }
 
-// Stands in for a device error: as fread's contract says, fewer items than
-// asked and the stream's error indicator set.
-size_t __cdecl failingRead(void* buffer, size_t size, size_t count, FILE* f) {
-    if (++streamLog.reads != streamLog.failingRead) return streamLog.read(buffer, size, count, f);
-    f->_flag |= _IOERR;
-    return 0;
+// Stands in for a device error, as ReadFile's contract has it: failure,
+// with the error in the thread's last-error value.
+BOOL WINAPI failingRead(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD read, LPOVERLAPPED overlapped) {
+    if (++fileLog.reads != fileLog.failingRead) return fileLog.read(file, buffer, bytes, read, overlapped);
+    if (read) *read = 0;
+    SetLastError(ERROR_CRC);
+    return FALSE;
 }
 
-int __cdecl loggedClose(FILE* f) {
-    streamLog.closed.push_back(f);
-    if (streamLog.vm->jniCalls("ReleaseStringChars") != 0) streamLog.charactersHeldAtEveryClose = false;
-    return streamLog.close(f);
+BOOL WINAPI loggedClose(HANDLE h) {
+    fileLog.closed.push_back(h);
+    if (fileLog.vm->jniCalls("ReleaseStringChars") != 0) fileLog.charactersHeldAtEveryClose = false;
+    return fileLog.close(h);
 }
 
-// The stream functions of the DLL's import table replaced by the logging
-// ones (and fread by the failing one) for the life of this object.
-struct LoggedStreams {
-    LoggedStreams(host::Library& dll, host::Vm& testVm, bool failingReads)
-        : open(dll.replaceImport("msvcrt.dll", "_wfopen", reinterpret_cast<void*>(&loggedOpen))),
-          close(dll.replaceImport("msvcrt.dll", "fclose", reinterpret_cast<void*>(&loggedClose))),
+// The file functions of the DLL's import table replaced by the logging
+// ones (and ReadFile by the failing one) for the life of this object.
+struct LoggedFiles {
+    LoggedFiles(host::Library& dll, host::Vm& testVm, bool failingReads)
+        : open(dll.replaceImport("KERNEL32.dll", "CreateFileW", reinterpret_cast<void*>(&loggedOpen))),
+          close(dll.replaceImport("KERNEL32.dll", "CloseHandle", reinterpret_cast<void*>(&loggedClose))),
           vm(&testVm) {
-        if (failingReads) read = dll.replaceImport("msvcrt.dll", "fread", reinterpret_cast<void*>(&failingRead));
+        if (failingReads) read = dll.replaceImport("KERNEL32.dll", "ReadFile", reinterpret_cast<void*>(&failingRead));
         restart(0);
     }
     // A new log; reads fail at `failingRead` (1-based, 0: none).
     void restart(int failingRead) {
-        streamLog = StreamLog{};
-        streamLog.open = open.original<OpenFn>();
-        streamLog.read = read.slot() ? read.original<ReadFn>() : nullptr;
-        streamLog.close = close.original<CloseFn>();
-        streamLog.vm = vm;
-        streamLog.failingRead = failingRead;
+        fileLog = FileLog{};
+        fileLog.open = open.original<OpenFn>();
+        fileLog.read = read.slot() ? read.original<ReadFn>() : nullptr;
+        fileLog.close = close.original<CloseFn>();
+        fileLog.vm = vm;
+        fileLog.failingRead = failingRead;
     }
     host::ImportPatch open, close, read;
     host::Vm* vm;
@@ -223,10 +225,10 @@ struct LoggedStreams {
 
 }  // namespace
 
-TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder) {
+TEST_F(Compare, ReadErrorsAreNamedAndFilesCloseBeforeCharactersInReverseOrder) {
     const std::wstring a = scratch.writeFile(L"a", kLong);
     const std::wstring b = scratch.writeFile(L"b", kLong);
-    LoggedStreams streams(dll, vm, true);
+    LoggedFiles files(dll, vm, true);
     struct Case {
         int failingRead;
         const char* message;  // null: no error
@@ -237,7 +239,7 @@ TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder)
                  {0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failingRead);
-        streams.restart(c.failingRead);
+        files.restart(c.failingRead);
         vm.resetStats();
         const jboolean same = run(a, b, monitor());
         if (c.message) {
@@ -246,9 +248,9 @@ TEST_F(Compare, ReadErrorsAreNamedAndStreamsCloseBeforeCharactersInReverseOrder)
         } else {
             EXPECT_EQ(same, JNI_TRUE);
         }
-        ASSERT_EQ(streamLog.opened.size(), 2u);
-        EXPECT_EQ(streamLog.closed, (std::vector<FILE*>{streamLog.opened[1], streamLog.opened[0]}));
-        EXPECT_TRUE(streamLog.charactersHeldAtEveryClose);
+        ASSERT_EQ(fileLog.opened.size(), 2u);
+        EXPECT_EQ(fileLog.closed, (std::vector<HANDLE>{fileLog.opened[1], fileLog.opened[0]}));
+        EXPECT_TRUE(fileLog.charactersHeldAtEveryClose);
         EXPECT_EQ(vm.jniCalls("ReleaseStringChars"), 2u);
     }
 }
@@ -297,15 +299,15 @@ struct SmallStackRun {
 TEST_F(Compare, BuffersTheHeapRefusesRaiseOutOfMemoryErrorAndCloseEverything) {
     const std::wstring a = scratch.writeFile(L"a", kLong);
     const std::wstring b = scratch.writeFile(L"b", kLong);
-    LoggedStreams streams(dll, vm, false);
+    LoggedFiles files(dll, vm, false);
     host::ImportPatch heap = dll.replaceImport("msvcrt.dll", "malloc", reinterpret_cast<void*>(&refusingMalloc));
     systemMalloc = heap.original<decltype(&std::malloc)>();
     refusedSize = 2 * 65536;
     EXPECT_EQ(run(a, b, monitor()), JNI_FALSE);
     expectThrown("java/lang/OutOfMemoryError", "Cannot allocate comparison buffers");
     EXPECT_EQ(questions, 0);
-    ASSERT_EQ(streamLog.opened.size(), 2u);
-    EXPECT_EQ(streamLog.closed, (std::vector<FILE*>{streamLog.opened[1], streamLog.opened[0]}));
+    ASSERT_EQ(fileLog.opened.size(), 2u);
+    EXPECT_EQ(fileLog.closed, (std::vector<HANDLE>{fileLog.opened[1], fileLog.opened[0]}));
 }
 
 // 128 KiB of buffers on a 64 KiB stack overflow it, which ends the process.
