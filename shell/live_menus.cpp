@@ -13,7 +13,9 @@ namespace {
 // held for a few pointer steps only and never fails, so it is a spin lock
 // that yields the processor while another thread holds it.
 std::atomic_flag liveLock = ATOMIC_FLAG_INIT;
-ShellMenu* liveHead = nullptr;  // linked through ShellMenu::nextLive_
+ShellMenu* liveHead = nullptr;     // linked through ShellMenu::nextLive_
+std::uintptr_t lastValue = 0;      // the last value reserved; only grows
+ShellMenu* retiredHead = nullptr;  // linked through ShellMenu::nextLive_ too
 
 class LiveListLock {
 public:
@@ -27,22 +29,68 @@ public:
 
 }  // namespace
 
-void addLiveMenu(ShellMenu* menu) {
+std::uintptr_t reserveLiveMenuValue() {
     LiveListLock lock;
+    if (lastValue == UINTPTR_MAX) return 0;
+    return ++lastValue;
+}
+
+void addLiveMenu(ShellMenu* menu, std::uintptr_t value) {
+    LiveListLock lock;
+    menu->liveValue_ = value;
     menu->nextLive_ = liveHead;
     liveHead = menu;
 }
 
-bool takeLiveMenu(ShellMenu* menu) {
-    if (!menu) return false;
+ShellMenu* takeLiveMenu(std::uintptr_t value) {
+    if (value == 0) return nullptr;
     LiveListLock lock;
     for (ShellMenu** link = &liveHead; *link; link = &(*link)->nextLive_) {
+        ShellMenu* menu = *link;
+        if (menu->liveValue_ != value) continue;
+        *link = menu->nextLive_;
+        menu->nextLive_ = nullptr;
+        menu->liveValue_ = 0;
+        return menu;
+    }
+    return nullptr;
+}
+
+void retireMenu(ShellMenu* menu) {
+    LiveListLock lock;
+    menu->nextLive_ = retiredHead;
+    retiredHead = menu;
+}
+
+ShellMenu* retiredMenuOf(HWND window) {
+    LiveListLock lock;
+    for (ShellMenu* menu = retiredHead; menu; menu = menu->nextLive_)
+        if (menu->ownerWindow() == window) return menu;
+    return nullptr;
+}
+
+void forgetRetiredMenu(ShellMenu* menu) {
+    LiveListLock lock;
+    for (ShellMenu** link = &retiredHead; *link; link = &(*link)->nextLive_) {
         if (*link != menu) continue;
         *link = menu->nextLive_;
         menu->nextLive_ = nullptr;
-        return true;
+        return;
     }
+}
+
+bool otherMenuRoutes(HWND window, const ShellMenu* except) {
+    LiveListLock lock;
+    for (ShellMenu* menu = liveHead; menu; menu = menu->nextLive_)
+        if (menu != except && menu->ownerWindow() == window && menu->prevWndProc()) return true;
     return false;
+}
+
+void endRoutingOf(HWND window) {
+    if (currentShellMenu && currentShellMenu->ownerWindow() == window) currentShellMenu->routingEnded();
+    LiveListLock lock;
+    for (ShellMenu* menu = liveHead; menu; menu = menu->nextLive_)
+        if (menu->ownerWindow() == window) menu->routingEnded();
 }
 
 }  // namespace vantrell

@@ -16,6 +16,11 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
 // Carries out the shell command with the given identifier.
 bool invokeMenuCommand(ShellMenu& menu, WORD commandId);
 
+// Destroys an object that nShellMenuDestroy took from the live ones; when
+// a command chosen from its menu is already queued for its window, the
+// object stays (retired) until that command has reached the shell.
+void destroyShellMenuObject(ShellMenu* menu);
+
 // Puts shellMenuWndProc in the window and returns the window's own
 // procedure, which the window keeps as a property so that its messages are
 // passed on whichever ShellMenu is current. A window that still has

@@ -49,8 +49,10 @@ public:
         if (folderBytes == bytes_ && std::memcmp(ids_.get(), full, bytes_) == 0) return true;
         wchar_t item[MAX_PATH];
         if (!path_[0] || !SHGetPathFromIDListW(full, item)) return false;
+        // A drive's root ("C:\") ends in its backslash: it names no item
+        // of the folder before it.
         const wchar_t* lastBackslash = std::wcsrchr(item, L'\\');
-        if (!lastBackslash) return false;
+        if (!lastBackslash || lastBackslash[1] == L'\0') return false;
         const std::size_t folderChars = static_cast<std::size_t>(lastBackslash - item);
         return std::wcslen(path_) == folderChars && std::wmemcmp(path_, item, folderChars) == 0;
     }
@@ -144,11 +146,21 @@ void ShellMenu::fillMenu(bool subclass) {
     version_ = level;
 
     const int existing = GetMenuItemCount(menu_.get());
+    // The shell's identifiers start above the application's own, so that
+    // none of its items shares one with the shell's.
+    const UINT first = ShellItems::firstIdAbove(menu_.get(), ownerWindow_, MENU_ID_FIRST, MENU_ID_LAST);
     const UniqueComRef<IContextMenu> held = callReference(contextMenu_.get());
-    HRESULT hr =
-        held->QueryContextMenu(menu_.get(), static_cast<UINT>(existing), MENU_ID_FIRST, MENU_ID_LAST, CMF_EXPLORE);
+    HRESULT hr = held->QueryContextMenu(menu_.get(), static_cast<UINT>(existing), first, MENU_ID_LAST, CMF_EXPLORE);
     if (FAILED(hr)) {
         throwSystemError(env_, hr, "Query context menu failed:");
+        return;
+    }
+    // The code of the answer is the highest offset the shell used, plus one.
+    const UINT used = HRESULT_CODE(hr);
+    const UINT idCount = used < MENU_ID_LAST - first + 1 ? used : MENU_ID_LAST - first + 1;
+    const int at = existing < 0 ? 0 : existing;
+    if (!shellItems_.record(menu_.get(), at, GetMenuItemCount(menu_.get()) - at, first, idCount)) {
+        throwOutOfMemory(env_, "Cannot allocate ShellMenu");
         return;
     }
     prevWndProc_ = subclass && version_ > 1 ? installMenuRouting(ownerWindow_) : nullptr;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "menu_resources.h"
+#include "shell_items.h"
 
 #include "bridge/scoped_handles.h"
 
 #include <jni.h>
+
+#include <cstdint>
 
 #include <windows.h>
 #include <shlobj.h>
@@ -44,10 +47,19 @@ public:
     IContextMenu* contextMenu() const { return contextMenu_.get(); }
     // The window procedure that the object replaced; null when none.
     WNDPROC prevWndProc() const { return prevWndProc_; }
+    // The items that the shell added, under which identifiers.
+    const ShellItems& shellItems() const { return shellItems_; }
+    // The window went: nothing is routed, and nothing put back, any more.
+    void routingEnded() { prevWndProc_ = nullptr; }
 
 private:
-    friend void addLiveMenu(ShellMenu* menu);
-    friend bool takeLiveMenu(ShellMenu* menu);
+    friend void addLiveMenu(ShellMenu* menu, std::uintptr_t value);
+    friend ShellMenu* takeLiveMenu(std::uintptr_t value);
+    friend void endRoutingOf(HWND window);
+    friend void retireMenu(ShellMenu* menu);
+    friend ShellMenu* retiredMenuOf(HWND window);
+    friend void forgetRetiredMenu(ShellMenu* menu);
+    friend bool otherMenuRoutes(HWND window, const ShellMenu* except);
 
     // The destructor releases the owned fields in the order they are
     // declared here (the context menu last), the reverse of the order in
@@ -58,10 +70,12 @@ private:
     UniqueComRef<IShellFolder> parentFolder_;  // of the first path that resolved
     ItemIdCopies childIds_;                    // with their count
     PopupMenu menu_;
+    ShellItems shellItems_;  // what the shell put into menu_
     int version_ = 0;
     UniqueComRef<IContextMenu> contextMenu_;  // the interface of level `version_`
     WNDPROC prevWndProc_ = nullptr;
-    ShellMenu* nextLive_ = nullptr;  // see live_menus.h
+    std::uintptr_t liveValue_ = 0;  // see live_menus.h; 0 while not live
+    ShellMenu* nextLive_ = nullptr;
 };
 
 // The most recently constructed ShellMenu; null after any is destroyed.

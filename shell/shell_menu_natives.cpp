@@ -1,13 +1,18 @@
 #include "live_menus.h"
+#include "menu_routing.h"
 #include "shell_menu.h"
 
 #include "bridge/errors.h"
 #include "bridge/handle_long.h"
+#include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "bridge/path_form.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
 #include "natives_routines.h"
 
+#include <cstdint>
+#include <cwchar>
 #include <new>
 
 namespace vantrell {
@@ -49,6 +54,22 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
     return given;
 }
 
+// The refusal of a path that the shell would take for another item, or
+// null. The shell reads a path up to its first zero: one there leaves
+// nothing (the shell would take the empty rest for "My Computer"), one
+// further on names another file. A name that the ordinary Win32 form
+// rewrites (a trailing dot or space, a reserved device name) names another
+// file or a device there, and the shell takes no literal form (nor would
+// its verbs act on one).
+const char* shellPathRefusal(const JavaPath& path) {
+    if (path.status() == JavaPath::Status::ZeroUnit)
+        return path.chars().data()[0] == L'\0' ? "Empty path" : "Invalid input path";
+    if (!path.ok()) return nullptr;  // no memory for the copy
+    if (path.length() < 1) return "Empty path";
+    if (ordinaryFormRewrites(path.c_str(), path.length())) return "Invalid input path";
+    return nullptr;
+}
+
 // Copies every element of the array; false with an exception pending at
 // the first element that cannot be copied.
 bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies) {
@@ -59,18 +80,18 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
             return false;
         }
         {
-            StringChars chars(env, element.get());
-            if (!chars) {
+            const JavaPath path(env, element.get());
+            if (path.status() == JavaPath::Status::NoCharacters) {
                 throwIllegalArgument(env, "Null path");
                 return false;
             }
-            const std::size_t length = chars.length();
-            if (length < 1) {
-                throwIllegalArgument(env, "Empty path");
-            } else if (HeapArray<wchar_t> copy = allocateArray<wchar_t>(length + 1)) {
-                std::size_t n = 0;
-                for (; n < length && chars.data()[n] != L'\0'; ++n) copy[n] = chars.data()[n];
-                copy[n] = L'\0';
+            const std::size_t length = path.length();
+            if (const char* refusal = shellPathRefusal(path)) {
+                throwIllegalArgument(env, refusal);
+            } else if (HeapArray<wchar_t> copy =
+                           path.ok() ? allocateArray<wchar_t>(length + 1) : HeapArray<wchar_t>()) {
+                std::wmemcpy(copy.get(), path.c_str(), length);
+                copy[length] = L'\0';
                 copies.add(copy.release());
             } else {
                 throwOutOfMemory(env, "Cannot allocate native path");
@@ -81,23 +102,26 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
     return true;
 }
 
-// A new ShellMenu for the paths, or null with an exception pending (the
-// object made on the way is destroyed again).
-ShellMenu* makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
-                         bool subclass) {
-    ShellMenu* object = new (std::nothrow) ShellMenu(env, window, menu);
+// The value of a new ShellMenu for the paths, or 0 with an exception
+// pending (the object made on the way is destroyed again).
+std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
+                             bool subclass) {
+    // Reserved first, so that a process that has used every value changes
+    // no menu. That takes billions of attaches on the 32-bit DLL.
+    const std::uintptr_t value = reserveLiveMenuValue();
+    ShellMenu* object = value ? new (std::nothrow) ShellMenu(env, window, menu) : nullptr;
     if (!object) {
         throwOutOfMemory(env, "Cannot allocate ShellMenu");
-        return nullptr;
+        return 0;
     }
     object->collectItemIds(paths, count);
     if (!env->ExceptionCheck()) object->fillMenu(subclass);
     if (env->ExceptionCheck()) {
         delete object;
-        return nullptr;
+        return 0;
     }
-    addLiveMenu(object);
-    return object;
+    addLiveMenu(object, value);
+    return value;
 }
 
 }  // namespace
@@ -120,7 +144,7 @@ jlong shellMenuAttach(JNIEnv* env, jlong window, jlong menu, jobjectArray paths,
         return 0;
     }
     if (!copyPaths(env, paths, count, copies)) return 0;
-    return handleToLong(
+    return liveMenuLong(
         makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
 }
 
@@ -129,14 +153,15 @@ void shellMenuDestroy(JNIEnv* env, jlong nativeObject) {
         throwNullPointer(env, "nativeObject");
         return;
     }
-    // Only the pointer-sized part is the object; a zero one is none.
-    ShellMenu* object = longToHandle<ShellMenu*>(nativeObject);
-    if (!object) return;
-    if (!takeLiveMenu(object)) {
+    // Only the pointer-sized part is the value; a zero one is none.
+    const std::uintptr_t value = liveMenuValue(nativeObject);
+    if (value == 0) return;
+    ShellMenu* object = takeLiveMenu(value);
+    if (!object) {
         throwIllegalArgument(env, "Unknown nativeObject");
         return;
     }
-    delete object;
+    destroyShellMenuObject(object);
 }
 
 }  // namespace vantrell

@@ -5,6 +5,7 @@
 #include "bridge/handle_long.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "bridge/path_form.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
 #include "natives_routines.h"
@@ -60,10 +61,18 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
         throwNullPointer(env, "Null path");
         return 0;
     }
-    // A zero-terminated copy: the file name is its tail.
+    // A zero-terminated copy (a zero inside is refused): the file name is
+    // its tail.
     JavaPath full(env, path);
     if (!requirePath(env, full, "Invalid input path")) return 0;
     const wchar_t* text = full.c_str();
+    // A name that the ordinary Win32 form rewrites (a trailing dot or
+    // space, a reserved device name) resolves to another file or a device
+    // in the shell, which takes no literal form.
+    if (ordinaryFormRewrites(text, full.length())) {
+        throwIllegalArgument(env, "Invalid input path");
+        return 0;
+    }
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) {
         throwIllegalArgument(env, "Invalid path");

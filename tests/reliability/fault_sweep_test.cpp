@@ -202,6 +202,13 @@ std::vector<Scenario> scenarios() {
              return Verdict{false, r == 0};
          },
          "java/lang/IllegalArgumentException"},
+        {"nShellMenuAttach", "NameTheOrdinaryFormRewrites",
+         [](Caller& c) {
+             const jlong r = attachMenu(c, true, places().file1 + L".");
+             if (r != 0) c.helper<natives::nShellMenuDestroy>(r);
+             return Verdict{false, r == 0};
+         },
+         "java/lang/IllegalArgumentException"},
         {"nShellMenuDestroy", "AttachedMenu",
          [](Caller& c) {
              const jlong object = attachMenu(c, false);
@@ -227,6 +234,12 @@ std::vector<Scenario> scenarios() {
              const jlong r = c.swept<natives::nGetThumbnail>(jstr(places().file1), jint(96), jint(64), jint(0));
              return Verdict{r == 0 && c.record.pendingClass.empty(), r == 0};
          }},
+        {"nGetThumbnail", "NameTheOrdinaryFormRewrites",
+         [](Caller& c) {
+             const jlong r = c.swept<natives::nGetThumbnail>(jstr(places().file1 + L" "), jint(96), jint(64), jint(0));
+             return Verdict{false, r == 0};
+         },
+         "java/lang/IllegalArgumentException"},
     };
 }
 

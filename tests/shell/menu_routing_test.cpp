@@ -32,6 +32,13 @@ protected:
         return object;
     }
 
+    // A popup menu of the caller's holding one item of its own.
+    HMENU popupWithOwnItem(UINT id) {
+        menus.push_back(CreatePopupMenu());
+        AppendMenuW(menus.back(), MF_STRING, id, L"Own");
+        return menus.back();
+    }
+
     std::wstring file;
     ShellScript script;
     std::unique_ptr<ShellStandIn> standIn;
@@ -59,10 +66,16 @@ DRAWITEMSTRUCT buttonDrawn = {ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, 0, nullptr, null
 MEASUREITEMSTRUCT listBoxMeasured = {ODT_LISTBOX, 0, 0, 0, 0, 0};
 const LPARAM kControlWindow = 0x4242;  // a control's window, never dereferenced
 
-LPARAM lParamFor(UINT message) {
+// The attached menu, in a row's wParam: the popup that opens.
+const WPARAM kTheMenu = ~WPARAM(0);
+
+// The usual lParam of the message for a menu item drawn in, or a popup of,
+// the attached menu.
+LPARAM lParamFor(UINT message, HMENU attached) {
+    drawItem.hwndItem = reinterpret_cast<HWND>(attached);
     if (message == WM_DRAWITEM) return reinterpret_cast<LPARAM>(&drawItem);
     if (message == WM_MEASUREITEM) return reinterpret_cast<LPARAM>(&measureItem);
-    if (message == WM_INITMENUPOPUP || message == WM_MENUCHAR) return 0x12345;
+    if (message == WM_MENUCHAR) return reinterpret_cast<LPARAM>(attached);
     return 0;
 }
 
@@ -73,15 +86,18 @@ const Route kRoutes[] = {
     {"drawing fails", 3, WM_DRAWITEM, 0, E_NOTIMPL, Call::Handle, false, 0},
     {"menu item measured", 2, WM_MEASUREITEM, 0, S_OK, Call::Handle, true, TRUE},
     {"control measured", 2, WM_MEASUREITEM, 3, S_OK, Call::None, false, 0},
-    {"popup opens, level 2", 2, WM_INITMENUPOPUP, 0x4321, S_OK, Call::Handle, true, 0},
-    {"popup opens, level 3", 3, WM_INITMENUPOPUP, 0x4321, S_OK, Call::Handle, true, 0},
-    {"popup fill fails", 3, WM_INITMENUPOPUP, 0x4321, E_FAIL, Call::Handle, false, 0},
+    // The window's toolkit needs it too, whatever the shell answers.
+    {"popup opens, level 2", 2, WM_INITMENUPOPUP, kTheMenu, S_OK, Call::Handle, false, 0},
+    {"popup opens, level 3", 3, WM_INITMENUPOPUP, kTheMenu, S_OK, Call::Handle, false, 0},
+    {"popup fill fails", 3, WM_INITMENUPOPUP, kTheMenu, E_FAIL, Call::Handle, false, 0},
     {"menu character, level 3", 3, WM_MENUCHAR, 0x41, S_OK, Call::Handle2, true, 0x00020005},
     {"menu character, level 2", 2, WM_MENUCHAR, 0x41, S_OK, Call::None, false, 0},
     {"menu character fails", 3, WM_MENUCHAR, 0x41, E_NOTIMPL, Call::Handle2, false, 0},
     {"first command", 2, WM_COMMAND, 10000, S_OK, Call::Invoke, true, 0},
-    {"last command", 3, WM_COMMAND, 20000, S_OK, Call::Invoke, true, 0},
+    {"the shell's last command", 3, WM_COMMAND, 10007, S_OK, Call::Invoke, true, 0},
     {"below the range", 3, WM_COMMAND, 9999, S_OK, Call::None, false, 0},
+    {"in the shell's range, no item of the shell's", 3, WM_COMMAND, 10003, S_OK, Call::None, false, 0},
+    {"beyond the shell's range", 3, WM_COMMAND, 20000, S_OK, Call::None, false, 0},
     {"above the range", 3, WM_COMMAND, 20001, S_OK, Call::None, false, 0},
     {"accelerator", 3, WM_COMMAND, MAKEWPARAM(10005, 1), S_OK, Call::None, false, 0},
     {"a button's click with an identifier in the range", 3, WM_COMMAND, MAKEWPARAM(10005, BN_CLICKED), S_OK, Call::None,
@@ -103,25 +119,26 @@ TEST_F(MenuRouting, EachMessageIsTakenOrPassedOnUnchanged) {
         const jlong object = attachStandIn(menu);
         ASSERT_NE(object, 0);
         window().seen.clear();
-        const LPARAM lParam = r.lParam ? r.lParam : lParamFor(r.message);
+        const LPARAM lParam = r.lParam ? r.lParam : lParamFor(r.message, menus.back());
+        const WPARAM wParam = r.wParam == kTheMenu ? reinterpret_cast<WPARAM>(menus.back()) : r.wParam;
 
-        const LRESULT result = SendMessageW(hwnd(), r.message, r.wParam, lParam);
+        const LRESULT result = SendMessageW(hwnd(), r.message, wParam, lParam);
 
         EXPECT_EQ(menu.handled.size(), r.call == Call::Handle ? 1u : 0u);
         EXPECT_EQ(menu.handled2.size(), r.call == Call::Handle2 ? 1u : 0u);
         EXPECT_EQ(menu.invoked.size(), r.call == Call::Invoke ? 1u : 0u);
-        if (r.call == Call::Handle) {
+        if (r.call == Call::Handle && !menu.handled.empty()) {
             EXPECT_EQ(menu.handled[0].message, r.message);
-            EXPECT_EQ(menu.handled[0].wParam, r.wParam);
+            EXPECT_EQ(menu.handled[0].wParam, wParam);
             EXPECT_EQ(menu.handled[0].lParam, lParam);
         }
-        if (r.call == Call::Handle2) {
+        if (r.call == Call::Handle2 && !menu.handled2.empty()) {
             EXPECT_EQ(menu.handled2[0].message, r.message);
             EXPECT_EQ(menu.handled2[0].wParam, r.wParam);
             EXPECT_EQ(menu.handled2[0].lParam, lParam);
             EXPECT_TRUE(menu.handled2HadResultPlace[0]);
         }
-        if (r.call == Call::Invoke) {
+        if (r.call == Call::Invoke && !menu.invoked.empty()) {
             EXPECT_EQ(reinterpret_cast<UINT_PTR>(menu.lastInvoke().lpVerb), LOWORD(r.wParam) - 10000u);
         }
         if (r.taken) {
@@ -132,7 +149,7 @@ TEST_F(MenuRouting, EachMessageIsTakenOrPassedOnUnchanged) {
             EXPECT_EQ(window().seen.size(), 1u);
             if (!window().seen.empty()) {  // the later rows still run
                 EXPECT_EQ(window().seen[0].message, r.message);
-                EXPECT_EQ(window().seen[0].wParam, r.wParam);
+                EXPECT_EQ(window().seen[0].wParam, wParam);
                 EXPECT_EQ(window().seen[0].lParam, lParam);
             }
         }
@@ -157,9 +174,7 @@ TEST_F(MenuRouting, PlainContextMenuOrNoRequestLeavesTheWindowAlone) {
 TEST_F(MenuRouting, ItemsGoBehindTheCallersAndTheShellGetsTheExploreRange) {
     StandInContextMenu menu(3);
     script.menus.push_back(&menu);
-    HMENU own = CreatePopupMenu();
-    menus.push_back(own);
-    AppendMenuW(own, MF_STRING, 1, L"Own");
+    HMENU own = popupWithOwnItem(1);
     const jlong object = attach(hwnd(), own, {file}, true);
     ASSERT_EQ(menu.queries.size(), 1u);
     EXPECT_EQ(menu.queries[0].menu, own);
@@ -344,7 +359,7 @@ TEST_F(MenuRouting, AnObjectDestroyedInsideTheShellsCallKeepsTheMenuUntilTheCall
         LRESULT taken;
     } cases[] = {{"command", WM_COMMAND, 10000, 0},
                  {"menu item drawn", WM_DRAWITEM, 0, TRUE},
-                 {"popup opens", WM_INITMENUPOPUP, 0x4321, 0},
+                 {"popup opens", WM_INITMENUPOPUP, kTheMenu, TestWindow::kAnswer},
                  {"menu character", WM_MENUCHAR, 0x41, 0x00020005}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +370,8 @@ TEST_F(MenuRouting, AnObjectDestroyedInsideTheShellsCallKeepsTheMenuUntilTheCall
             destroy(object);
             refsInsideTheCall = menu.refs();
         };
-        EXPECT_EQ(SendMessageW(hwnd(), c.message, c.wParam, lParamFor(c.message)), c.taken);
+        const WPARAM wParam = c.wParam == kTheMenu ? reinterpret_cast<WPARAM>(menus.back()) : c.wParam;
+        EXPECT_EQ(SendMessageW(hwnd(), c.message, wParam, lParamFor(c.message, menus.back())), c.taken);
         expectNothingPending();
         EXPECT_GE(refsInsideTheCall, 1u) << "the menu was released while its method ran";
         EXPECT_EQ(menu.refs(), 0u);
@@ -425,3 +441,283 @@ TEST_F(MenuRouting, AnotherSubclasserKeepsTheWindowWorkingInEitherUnhookOrder) {
 }
 
 }  // namespace
+
+// A component that subclassed the window before the attach and unhooks by
+// putting back the procedure it saved: that takes the library's procedure
+// out of the chain too. A later attach must route again.
+WNDPROC earliersSaved = nullptr;
+LRESULT CALLBACK earlierSubclasser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(earliersSaved, window, message, wParam, lParam);
+}
+
+TEST_F(MenuRouting, AComponentThatUnhooksFromUnderTheLibraryLeavesLaterAttachesRouting) {
+    for (bool unhookedWhileAttached : {true, false}) {
+        SCOPED_TRACE(unhookedWhileAttached ? "unhooked while attached" : "unhooked after the destroy");
+        TestWindow target(300, 100);
+        ASSERT_NE(target.handle(), nullptr);
+        const HWND hwnd = target.handle();
+        earliersSaved = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&earlierSubclasser)));
+        const auto unhookTheEarlier = [&] {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(earliersSaved));
+        };
+        StandInContextMenu first(3);
+        const jlong object = attachStandIn(first, true, hwnd);
+        if (unhookedWhileAttached) unhookTheEarlier();
+        destroy(object);
+        if (!unhookedWhileAttached) unhookTheEarlier();
+        EXPECT_EQ(target.currentProcedure(), TestWindow::ownProcedure());
+
+        StandInContextMenu later(3);
+        const jlong again = attachStandIn(later, true, hwnd);
+        EXPECT_NE(target.currentProcedure(), TestWindow::ownProcedure()) << "the later attach installed nothing";
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), 0);
+        EXPECT_EQ(later.invoked.size(), 1u);
+        destroy(again);
+        EXPECT_EQ(target.currentProcedure(), TestWindow::ownProcedure());
+        target.seen.clear();
+        EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 10000, 0), TestWindow::kAnswer);
+        EXPECT_EQ(target.seen.size(), 1u);
+    }
+}
+
+// A window destroyed while it is routed. A component in front of the
+// library lists the window's properties once the library has seen
+// WM_NCDESTROY: the library's must be gone by then (Wine keeps one of its
+// own). The object is destroyed afterwards as usual.
+WNDPROC frontsPrevious = nullptr;
+std::vector<std::wstring> propertiesAtNcDestroy;
+BOOL CALLBACK addPropertyName(HWND, LPWSTR name, HANDLE, ULONG_PTR list) {
+    reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(
+        IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<UINT_PTR>(name)) : name);
+    return TRUE;
+}
+std::vector<std::wstring> properties(HWND window) {
+    std::vector<std::wstring> names;
+    EnumPropsExW(window, &addPropertyName, reinterpret_cast<LPARAM>(&names));
+    return names;
+}
+LRESULT CALLBACK frontSubclasser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcW(frontsPrevious, window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) propertiesAtNcDestroy = properties(window);
+    return result;
+}
+
+TEST_F(MenuRouting, AWindowDestroyedWhileRoutedEndsTheRouting) {
+    auto target = std::make_unique<TestWindow>(300, 100);
+    ASSERT_NE(target->handle(), nullptr);
+    const HWND gone = target->handle();
+    const std::vector<std::wstring> before = properties(gone);
+    StandInContextMenu menu(3);
+    const jlong object = attachStandIn(menu, true, gone);
+    frontsPrevious =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(gone, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&frontSubclasser)));
+    EXPECT_NE(properties(gone), before);
+    propertiesAtNcDestroy.clear();
+    target.reset();
+    EXPECT_EQ(propertiesAtNcDestroy, before) << "a property outlived the window's WM_NCDESTROY";
+    destroy(object);
+    expectNothingPending();
+    EXPECT_EQ(menu.refs(), 0u);
+}
+
+// An application's toolkit (SWT) in the same window: its popup holds items
+// of its own, one owner-drawn (an image) and one cascade, under
+// identifiers inside 10000..20000 (an application with about 9,900 live
+// items has them there). Its toolkit sends the menu's Show event and
+// updates its items from WM_INITMENUPOPUP, draws its images through
+// WM_MEASUREITEM and WM_DRAWITEM, and looks each WM_COMMAND's identifier
+// up among its own items. With a shell that claims every message it is
+// offered, the shell must get only what belongs to its own items and
+// menus, and the window everything else.
+TEST_F(MenuRouting, TheShellGetsOnlyWhatBelongsToItsOwnItemsAndMenus) {
+    HMENU popup = CreatePopupMenu();
+    menus.push_back(popup);
+    for (UINT id = 9998; id <= 10026; ++id)
+        AppendMenuW(popup, id == 10000 ? MF_OWNERDRAW : MF_STRING, id, id == 10000 ? nullptr : L"Own");
+    HMENU cascade = CreatePopupMenu();
+    AppendMenuW(cascade, MF_STRING, 10028, L"Own in the cascade");
+    MENUITEMINFOW item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+    item.wID = 10027;
+    item.hSubMenu = cascade;
+    item.dwTypeData = const_cast<LPWSTR>(L"Own cascade");
+    InsertMenuItemW(popup, 99, TRUE, &item);
+    StandInContextMenu shell(3);
+    shell.withSubmenu = true;
+    script.menus.push_back(&shell);
+    const jlong object = attach(hwnd(), popup, {file}, true);
+    ASSERT_NE(object, 0);
+    ASSERT_EQ(shell.queries.size(), 1u);
+    const UINT first = shell.queries[0].first;
+    EXPECT_EQ(first, 10029u) << "the shell's identifiers start above the application's";
+    EXPECT_EQ(shell.queries[0].last, 20000u);
+
+    const auto asW = [](HMENU m) { return reinterpret_cast<WPARAM>(m); };
+    const auto asL = [](HMENU m) { return reinterpret_cast<LPARAM>(m); };
+    DRAWITEMSTRUCT ownImage = {ODT_MENU, 0, 10000, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(popup), nullptr, {}, 0};
+    MEASUREITEMSTRUCT ownImageSize = {ODT_MENU, 0, 10000, 0, 0, 0};
+    DRAWITEMSTRUCT shellsImage = {ODT_MENU, 0,  first + 6, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(shell.submenu),
+                                  nullptr,  {}, 0};
+    MEASUREITEMSTRUCT shellsImageSize = {ODT_MENU, 0, first + 6, 0, 0, 0};
+    // The shell's identifier, drawn in a menu of the application's.
+    DRAWITEMSTRUCT shellsIdInOwnMenu = {ODT_MENU, 0,  first + 6, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(cascade),
+                                        nullptr,  {}, 0};
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        size_t shellCalls;  // HandleMenuMsg, HandleMenuMsg2 or InvokeCommand
+        bool reachesWindow;
+    };
+    const Case cases[] = {
+        {"the popup opens", WM_INITMENUPOPUP, asW(popup), 0, 1, true},
+        {"the application's cascade opens", WM_INITMENUPOPUP, asW(cascade), 1, 0, true},
+        {"the shell's submenu opens", WM_INITMENUPOPUP, asW(shell.submenu), 2, 1, true},
+        {"the application's image measured", WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&ownImageSize), 0, true},
+        {"the application's image drawn", WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&ownImage), 0, true},
+        {"the shell's image measured", WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&shellsImageSize), 1, false},
+        {"the shell's image drawn", WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&shellsImage), 1, false},
+        {"the shell's identifier drawn in the application's menu", WM_DRAWITEM, 0,
+         reinterpret_cast<LPARAM>(&shellsIdInOwnMenu), 0, true},
+        {"a menu character in the application's cascade", WM_MENUCHAR, MAKEWPARAM('o', MF_POPUP), asL(cascade), 0,
+         true},
+        {"a menu character in the shell's submenu", WM_MENUCHAR, MAKEWPARAM('s', MF_POPUP), asL(shell.submenu), 1,
+         false},
+        {"an item selected", WM_MENUSELECT, MAKEWPARAM(first, MF_HILITE), asL(popup), 0, true},
+        {"the popup closes", WM_UNINITMENUPOPUP, asW(popup), 0, 0, true},
+        {"the menu loop begins", WM_ENTERMENULOOP, TRUE, 0, 0, true},
+        {"the menu loop ends", WM_EXITMENULOOP, TRUE, 0, 0, true},
+        {"the application's first item chosen", WM_COMMAND, 9998, 0, 0, true},
+        {"the application's item 10000 chosen", WM_COMMAND, 10000, 0, 0, true},
+        {"the application's last item chosen", WM_COMMAND, 10026, 0, 0, true},
+        {"the application's item in its cascade chosen", WM_COMMAND, 10028, 0, 0, true},
+        {"the shell's first item chosen", WM_COMMAND, first, 0, 1, false},
+        {"the shell's item in its submenu chosen", WM_COMMAND, first + 6, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.handled.clear();
+        shell.handled2.clear();
+        shell.invoked.clear();
+        window().seen.clear();
+        SendMessageW(hwnd(), c.message, c.wParam, c.lParam);
+        EXPECT_EQ(shell.handled.size() + shell.handled2.size() + shell.invoked.size(), c.shellCalls);
+        EXPECT_EQ(window().seen.size(), c.reachesWindow ? 1u : 0u);
+    }
+    shell.invoked.clear();
+    for (UINT id = 9998; id <= 10028; ++id) {
+        SCOPED_TRACE(id);
+        window().seen.clear();
+        EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, id, 0), TestWindow::kAnswer);
+        EXPECT_EQ(window().seen.size(), 1u);
+    }
+    EXPECT_TRUE(shell.invoked.empty()) << "a shell verb ran for an application's item";
+
+    // An item that the application adds later, under an identifier that
+    // one of the shell's items has: its command is the application's.
+    AppendMenuW(popup, MF_STRING, first + 7, L"Own, added later");
+    window().seen.clear();
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, first + 7, 0), TestWindow::kAnswer);
+    EXPECT_EQ(window().seen.size(), 1u);
+    EXPECT_TRUE(shell.invoked.empty());
+    destroy(object);
+}
+
+// The menu shown as an application shows it, with the keys for its loop
+// posted first; then the window's queue is run dry, as the application's
+// event loop does after the menu. A chosen item's WM_COMMAND is posted.
+void showMenu(HWND window, HMENU menu, std::initializer_list<WPARAM> keys) {
+    for (WPARAM key : keys) {
+        PostMessageW(window, WM_KEYDOWN, key, 0);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000000);
+    }
+    ASSERT_TRUE(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window, nullptr));
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+}
+
+// An application (SWT) that destroys the object when its menu closes: the
+// toolkit's Hide event comes from WM_UNINITMENUPOPUP, before the chosen
+// item's WM_COMMAND arrives. A command of the shell's that is queued by
+// then still reaches the shell; the object goes right after it, and its
+// value is dead at once. A menu closed without a shell command destroys
+// the object at once.
+TEST_F(MenuRouting, AnObjectDestroyedAsItsMenuClosesStillCarriesOutTheChosenCommand) {
+    struct Case {
+        const char* name;
+        std::initializer_list<WPARAM> keys;  // the application's item first, then the shell's
+        int verb;                            // the shell's command carried out; -1: none
+        bool commandReachesWindow;
+    } cases[] = {{"the shell's first item chosen", {VK_DOWN, VK_DOWN, VK_RETURN}, 0, false},
+                 {"the shell's last item chosen", {VK_UP, VK_RETURN}, 7, false},
+                 {"the application's item chosen", {VK_DOWN, VK_RETURN}, -1, true},
+                 {"the menu cancelled", {VK_ESCAPE}, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInContextMenu menu(3);
+        script.menus.push_back(&menu);
+        HMENU popup = popupWithOwnItem(108);
+        const jlong object = attach(hwnd(), popup, {file}, true);
+        ASSERT_NE(object, 0);
+        bool destroyedInside = false;
+        window().seen.clear();
+        window().onMessage = [&](const MenuMessage& m) {
+            if (m.message != WM_UNINITMENUPOPUP || destroyedInside) return;
+            destroyedInside = true;
+            destroy(object);
+            expectNothingPending();
+        };
+        showMenu(hwnd(), popup, c.keys);
+        window().onMessage = nullptr;
+        EXPECT_TRUE(destroyedInside);
+        ASSERT_EQ(menu.invoked.size(), c.verb < 0 ? 0u : 1u);
+        if (c.verb >= 0) {
+            EXPECT_EQ(reinterpret_cast<UINT_PTR>(menu.lastInvoke().lpVerb), static_cast<UINT_PTR>(c.verb));
+        }
+        bool commandReachedWindow = false;
+        for (const MenuMessage& m : window().seen) commandReachedWindow |= m.message == WM_COMMAND;
+        EXPECT_EQ(commandReachedWindow, c.commandReachesWindow);
+        EXPECT_EQ(menu.refs(), 0u);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+        destroy(object);
+        expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+    }
+}
+
+// The queued command that keeps a destroyed object: another object
+// attached meanwhile keeps routing after it, and an object whose command
+// never arrives (taken from the queue by someone else) still goes.
+TEST_F(MenuRouting, AnObjectKeptForAQueuedCommandGoesAfterItWhateverComesBetween) {
+    const auto pump = [] {
+        for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+    };
+    StandInContextMenu earlier(3), later(3);
+    const jlong kept = attachStandIn(earlier);
+    PostMessageW(hwnd(), WM_COMMAND, 10007, 0);
+    destroy(kept);
+    expectNothingPending();
+    destroy(kept);
+    expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+    const jlong next = attachStandIn(later);
+    pump();
+    ASSERT_EQ(earlier.invoked.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(earlier.lastInvoke().lpVerb), 7u);
+    EXPECT_EQ(earlier.refs(), 0u);
+    EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), 0);
+    EXPECT_EQ(later.invoked.size(), 1u) << "the later object no longer routes";
+    destroy(next);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+
+    StandInContextMenu lost(3);
+    const jlong object = attachStandIn(lost);
+    PostMessageW(hwnd(), WM_COMMAND, 10000, 0);
+    destroy(object);
+    MSG taken;
+    ASSERT_TRUE(PeekMessageW(&taken, hwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    pump();
+    EXPECT_TRUE(lost.invoked.empty());
+    EXPECT_EQ(lost.refs(), 0u);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+}

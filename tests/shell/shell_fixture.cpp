@@ -15,6 +15,10 @@ bool isRecorded(UINT message) {
     case WM_MEASUREITEM:
     case WM_INITMENUPOPUP:
     case WM_MENUCHAR:
+    case WM_UNINITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
     case WM_APP: return true;
     default: return false;
     }
@@ -24,6 +28,7 @@ LRESULT CALLBACK testWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     auto self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && isRecorded(message)) {
         self->seen.push_back({message, wParam, lParam});
+        if (self->onMessage) self->onMessage(self->seen.back());
         return TestWindow::kAnswer;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

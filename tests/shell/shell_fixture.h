@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     static WNDPROC ownProcedure();
     WNDPROC currentProcedure() const;
     std::vector<MenuMessage> seen;
+    // Runs for each recorded message, as the application's handler would.
+    std::function<void(const MenuMessage&)> onMessage;
 
 private:
     HWND hwnd_ = nullptr;

@@ -122,7 +122,11 @@ TEST_F(ShellMenuAttach, WindowZeroWithoutAForegroundWindowIsRefused) {
 TEST_F(ShellMenuAttach, ArgumentErrorsMakeNoObject) {
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
-    auto str = [&](const std::wstring& s) { return vm.newString(testing_support::toUtf8(s)); };
+    auto str = [&](const std::wstring& s) { return vm.newString(std::u16string(s.begin(), s.end())); };
+    // Cut at the zero, the first would name `file` and the second the
+    // desktop's "My Computer".
+    const std::wstring zeroInside = file + std::wstring(1, L'\0') + L".partial";
+    const std::wstring zeroFirst = std::wstring(1, L'\0') + file;
     struct Case {
         const char* name;
         jlong window;
@@ -138,6 +142,10 @@ TEST_F(ShellMenuAttach, ArgumentErrorsMakeNoObject) {
          "java/lang/IllegalArgumentException", "Null element"},
         {"empty path", asLong(hwnd()), stringArray({str(file), str(L"")}), "java/lang/IllegalArgumentException",
          "Empty path"},
+        {"zero inside a path", asLong(hwnd()), stringArray({str(zeroInside)}), "java/lang/IllegalArgumentException",
+         "Invalid input path"},
+        {"zero first in a path", asLong(hwnd()), stringArray({str(file), str(zeroFirst)}),
+         "java/lang/IllegalArgumentException", "Empty path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +224,29 @@ TEST_F(ShellMenuAttach, DestroyOfAnythingButALiveObjectIsRefusedAndDestroysNothi
     expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
 }
 
+// The heap gives a new object the address of one destroyed just before (on
+// the 32-bit DLL in most rounds): a stale second destroy of the old value
+// must still be refused and leave the new object alone.
+TEST_F(ShellMenuAttach, AStaleValueNeverNamesALaterObject) {
+    int reused = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const jlong old = attach(hwnd(), nullptr, {file}, true);
+        ASSERT_NE(old, 0);
+        destroy(old);
+        const jlong later = attach(hwnd(), nullptr, {file}, true);
+        ASSERT_NE(later, 0);
+        if (later == old) ++reused;
+        destroy(old);
+        expectThrown("java/lang/IllegalArgumentException", "Unknown nativeObject");
+        EXPECT_NE(window().currentProcedure(), TestWindow::ownProcedure()) << "the later object was destroyed";
+        destroy(later);
+        expectNothingPending();
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
+    EXPECT_EQ(reused, 0) << "a value was given out twice";
+}
+
 // The context menu is made from the first resolved path's folder: an item
 // of another folder would be taken for the item of the same name there,
 // and the menu's Delete would remove a file nobody chose.
@@ -231,11 +262,29 @@ TEST_F(ShellMenuAttach, PathsOfMoreThanOneFolderAreRefused) {
     scratch.makeDir(L"\u0429");
     const std::wstring zhe = scratch.writeFile(L"\u0416\\x.txt", "x");
     const std::wstring shcha = scratch.writeFile(L"\u0429\\y.txt", "y");
+    // A file in a drive's root: its folder names itself with the
+    // backslash that ends the root's own path.
+    const std::wstring rootFile = L"C:\\vantrell-root-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring rootFile2 = L"C:\\vantrell-root-" + std::to_wstring(GetCurrentProcessId()) + L"-2.txt";
+    struct RootFiles {
+        std::vector<std::wstring> names;
+        ~RootFiles() {
+            for (const std::wstring& n : names) DeleteFileW(n.c_str());
+        }
+    } rootFiles{{rootFile, rootFile2}};
+    for (const std::wstring& n : rootFiles.names) {
+        HANDLE h = CreateFileW(n.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
     struct Case {
         const char* name;
         std::vector<std::wstring> paths;
         bool refused;
     } cases[] = {
+        {"a drive's root after a file in it", {rootFile, L"C:\\"}, true},
+        {"a file of a drive's root after the root", {L"C:\\", rootFile}, true},
+        {"two files of a drive's root", {rootFile, rootFile2}, false},
         {"files of two folders", {ax, by}, true},
         {"files of two folders, one that does not resolve between", {ax, unresolved, by}, true},
         {"a folder and a file in it", {a, ax}, true},
@@ -319,6 +368,33 @@ TEST_F(ShellMenuAttach, OneFolderThatChangesBetweenTwoPathsIsStillOneFolder) {
     ASSERT_EQ(parsedLists.size(), 2u);
     EXPECT_NE(folderPart(parsedLists[0]), folderPart(parsedLists[1])) << "the folder came as the same bytes";
     if (object) destroy(object);
+}
+
+// Names that the ordinary Win32 form rewrites: the shell resolves
+// "victim." to "victim" and "con.txt" to "con", and takes no literal form,
+// so a menu for them would act on another file or a device. Made through
+// the literal form, as another system's files arrive.
+std::wstring makeLiteral(const std::wstring& path) {
+    HANDLE h = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return h != INVALID_HANDLE_VALUE ? path : std::wstring();
+}
+
+TEST_F(ShellMenuAttach, NamesTheOrdinaryFormRewritesAreRefused) {
+    scratch.writeFile(L"victim", "the other file");
+    const std::wstring cases[] = {makeLiteral(scratch / L"victim."), makeLiteral(scratch / L"victim "),
+                                  makeLiteral(scratch / L"nul"), makeLiteral(scratch / L"con.txt")};
+    for (const std::wstring& path : cases) {
+        SCOPED_TRACE(testing_support::toUtf8(path));
+        ASSERT_FALSE(path.empty());
+        createdMenus.clear();
+        for (const std::vector<std::wstring>& selection : {std::vector<std::wstring>{path}, {file, path}}) {
+            EXPECT_EQ(attach(hwnd(), nullptr, selection, true), 0);
+            expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+        }
+        EXPECT_TRUE(createdMenus.empty());
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
 }
 
 // The shell's copy command, chosen through a real WM_COMMAND, puts the file

@@ -44,16 +44,47 @@ protected:
 };
 
 TEST_F(Thumbnail, PathsWithoutADirectoryAndAFileNameAreRefused) {
-    const std::u16string cases[] = {u"photo.jpg",  u"\\photo.jpg",
-                                    u"C:\\data\\", u"C:/data/photo.jpg",
-                                    u"",           std::u16string(u"C:\\data\\\0photo.jpg", 18)};
+    const std::u16string cases[] = {u"photo.jpg", u"\\photo.jpg", u"C:\\data\\", u"C:/data/photo.jpg", u""};
     for (const std::u16string& path : cases) {
         SCOPED_TRACE(testing_support::toUtf8(std::wstring(path.begin(), path.end())));
         EXPECT_EQ(thumbnail(vm.newString(path), 96, 64), 0);
         expectThrown("java/lang/IllegalArgumentException", "Invalid path");
     }
+}
+
+// The shell reads a name up to its first zero: cut there, these would name
+// another file (the first one this test's own photo) or no file name.
+TEST_F(Thumbnail, PathsWithAZeroInsideAreRefused) {
+    useStandIn();
+    const std::u16string photo(file.begin(), file.end());
+    const std::u16string cases[] = {photo + u'\0' + u".png", std::u16string(u"C:\\data\\\0photo.jpg", 18),
+                                    u'\0' + photo};
+    for (const std::u16string& path : cases) {
+        SCOPED_TRACE(testing_support::toUtf8(std::wstring(path.begin(), path.end())));
+        EXPECT_EQ(thumbnail(vm.newString(path), 96, 64), 0);
+        expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+    }
+    EXPECT_TRUE(extractor.locations.empty());
+    EXPECT_TRUE(script.parsedNames.empty());
     EXPECT_EQ(thumbnail(nullptr, 96, 64), 0);
     expectThrown("java/lang/NullPointerException", "Null path");
+}
+
+// The shell resolves "photo.jpg." to "photo.jpg" (and a folder "data." to
+// "data") and takes no literal form: the thumbnail would be another file's.
+TEST_F(Thumbnail, NamesTheOrdinaryFormRewritesAreRefused) {
+    useStandIn();
+    const std::wstring folder = scratch.makeDir(L"data");
+    scratch.writeFile(L"data\\photo.jpg", "jpeg");
+    const std::wstring cases[] = {file + L".", file + L" ", scratch / L"data.\\photo.jpg", scratch / L"nul",
+                                  scratch / L"aux.jpg"};
+    for (const std::wstring& path : cases) {
+        SCOPED_TRACE(testing_support::toUtf8(path));
+        EXPECT_EQ(thumbnail(path), 0);
+        expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+    }
+    EXPECT_TRUE(extractor.locations.empty());
+    EXPECT_TRUE(script.parsedNames.empty());
 }
 
 TEST_F(Thumbnail, WinesMissingExtractorGivesNoBitmapAndNoException) {

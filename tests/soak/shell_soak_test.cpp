@@ -52,6 +52,7 @@ TEST_F(ShellSoak, ContextMenus) {
     Object* missing = paths({scratch / L"missing"});
     scratch.makeDir(L"other");
     Object* twoFolders = paths({file, scratch.writeFile(L"other\\photo.jpg", "jpeg")});
+    Object* rewritten = paths({scratch / L"con.txt"});
     int notAnObject = 0;
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
@@ -100,6 +101,11 @@ TEST_F(ShellSoak, ContextMenus) {
              return expect(none, "an object") +
                     pending("java/lang/IllegalArgumentException", "Paths are not all in one folder");
          }},
+        {"nShellMenuAttach", "name that the ordinary form rewrites",
+         [&] {
+             const bool none = attach(asLong(window), 0, rewritten, true, 0) == 0;
+             return expect(none, "an object") + pending("java/lang/IllegalArgumentException", "Invalid input path");
+         }},
         {"nShellMenuDestroy", "unknown object",
          [&] {
              destroy(asLong(&notAnObject));
@@ -125,6 +131,27 @@ TEST_F(ShellSoak, ContextMenus) {
              if (!r.empty()) return r;
              return expect(menu.refs() == 0 && script.foldersLive == 0, "a reference kept");
          }},
+        // As when the application destroys the object as its menu closes:
+        // the object stays until the command queued for the window is done.
+        {"nShellMenuDestroy", "stand-in menu, a shell command queued (kept until it is carried out)",
+         [&] {
+             script.menus.push_back(&menu);
+             script.uiRequests.clear();
+             script.boundChildren.clear();
+             script.boundChildBytes.clear();
+             script.parsedNames.clear();
+             menu.queries.clear();
+             menu.invoked.clear();
+             const jlong object = attach(asLong(window), 0, one, true, 0);
+             std::string p = pending(nullptr);
+             if (!p.empty() || !object) return p.empty() ? std::string("no object") : p;
+             PostMessageW(window, WM_COMMAND, 10000, 0);
+             destroy(object);
+             p = pending(nullptr);
+             for (MSG msg; PeekMessageW(&msg, window, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+             return p + expect(menu.invoked.size() == 1 && menu.refs() == 0 && script.foldersLive == 0,
+                               "the command not carried out, or a reference kept");
+         }},
     });
 }
 
@@ -132,6 +159,7 @@ TEST_F(ShellSoak, Thumbnails) {
     const std::wstring file = scratch.writeFile(L"photo.jpg", "jpeg");
     Object* filePath = str(file);
     Object* missingPath = str(scratch / L"missing.jpg");
+    Object* rewrittenPath = str(file + L".");
     soak({
         {"nGetThumbnail", "Wine's shell, no extractor",
          [&] {
@@ -142,6 +170,11 @@ TEST_F(ShellSoak, Thumbnails) {
          [&] {
              const bool none = thumbnail(missingPath, 96, 64, 0) == 0;
              return expect(none, "a bitmap") + pending("java/io/IOException");
+         }},
+        {"nGetThumbnail", "name that the ordinary form rewrites",
+         [&] {
+             const bool none = thumbnail(rewrittenPath, 96, 64, 0) == 0;
+             return expect(none, "a bitmap") + pending("java/lang/IllegalArgumentException", "Invalid input path");
          }},
         {"nGetThumbnail", "null path",
          [&] {

@@ -167,6 +167,17 @@ HRESULT StandInContextMenu::QueryContextMenu(HMENU menu, UINT index, UINT first,
     queries.push_back({menu, index, first, last, flags});
     if (FAILED(queryResult)) return queryResult;
     InsertMenuW(menu, index, MF_BYPOSITION | MF_STRING, first + 7, L"Stand-in command 7");
+    if (withSubmenu) {
+        submenu = CreatePopupMenu();
+        AppendMenuW(submenu, MF_OWNERDRAW, first + 6, nullptr);
+        MENUITEMINFOW item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        item.wID = first + 5;
+        item.hSubMenu = submenu;
+        item.dwTypeData = const_cast<LPWSTR>(L"Stand-in submenu");
+        InsertMenuItemW(menu, index, TRUE, &item);
+    }
     InsertMenuW(menu, index, MF_BYPOSITION | MF_STRING, first, L"Stand-in command 0");
     return MAKE_HRESULT(SEVERITY_SUCCESS, 0, 8);
 }

@@ -45,8 +45,12 @@ struct MenuMessage {
 };
 
 // A context menu of level 1, 2 or 3 (the interfaces QueryInterface
-// answers). It adds two items, at offsets 0 and 7 from idCmdFirst. The
-// tests own it; the DLL only holds references to it.
+// answers). It adds two items, at offsets 0 and 7 from idCmdFirst, and,
+// when asked, a submenu (offset 5) holding an owner-drawn item (offset 6).
+// Its HandleMenuMsg and HandleMenuMsg2 claim every message they are
+// offered (handleResult), as no real shell is known to do: the worst case
+// for the window's own procedure. The tests own it; the DLL only holds
+// references to it.
 class StandInContextMenu : public IContextMenu3, public Counted {
 public:
     explicit StandInContextMenu(int menuLevel) : level(menuLevel) {}
@@ -56,6 +60,8 @@ public:
     HRESULT handleResult = S_OK;          // HandleMenuMsg and HandleMenuMsg2
     LRESULT menuCharResult = 0x00020005;  // written by HandleMenuMsg2
     HRESULT invokeResult = S_OK;
+    bool withSubmenu = false;
+    HMENU submenu = nullptr;  // the submenu added, if any
 
     struct Query {
         HMENU menu;
