@@ -104,6 +104,19 @@ function(vantrell_export_prototype out symbol signature)
     set(${out} "${result_type} JNICALL ${symbol}(${params});" PARENT_SCOPE)
 endfunction()
 
+# Writes generated files into `outdir`, each given as "file=variable" (a
+# variable of the caller's), through a copy so that an unchanged table
+# rebuilds nothing.
+function(vantrell_write_generated outdir)
+    file(MAKE_DIRECTORY ${outdir})
+    foreach(pair IN LISTS ARGN)
+        string(REGEX REPLACE "=.*" "" file "${pair}")
+        string(REGEX REPLACE ".*=" "" variable "${pair}")
+        file(WRITE ${outdir}/${file}.new "${${variable}}")
+        configure_file(${outdir}/${file}.new ${outdir}/${file} COPYONLY)
+    endforeach()
+endfunction()
+
 # The rows of natives.table as a list, comments and blank lines left out.
 # A signature's ';' and '[' would split (or stop splitting) CMake lists:
 # they are ',' and '{' until the signature is used (vantrell_decode_signature).
@@ -286,15 +299,8 @@ function(vantrell_generate_natives table outdir)
     string(APPEND prototypes "}\n")
     string(APPEND routines "\n}  // namespace vantrell\n")
     string(APPEND bridged "\n")
-    file(MAKE_DIRECTORY ${outdir})
-    # Written through a copy so that an unchanged table rebuilds nothing.
-    foreach(pair "vantrell.def;def" "natives_table.inc;inc" "natives_prototypes.h;prototypes"
-                 "natives_routines.h;routines" "natives_exports.cpp;exports" "bridged_natives.inc;bridged")
-        list(GET pair 0 file)
-        list(GET pair 1 variable)
-        file(WRITE ${outdir}/${file}.new "${${variable}}")
-        configure_file(${outdir}/${file}.new ${outdir}/${file} COPYONLY)
-    endforeach()
+    vantrell_write_generated(${outdir} vantrell.def=def natives_table.inc=inc natives_prototypes.h=prototypes
+        natives_routines.h=routines natives_exports.cpp=exports bridged_natives.inc=bridged)
     set(VANTRELL_DEF_FILE ${outdir}/vantrell.def PARENT_SCOPE)
     set(VANTRELL_EXPORTS_SOURCE ${outdir}/natives_exports.cpp PARENT_SCOPE)
     set(VANTRELL_NATIVES_INC_DIR ${outdir} PARENT_SCOPE)
@@ -356,9 +362,5 @@ function(vantrell_generate_typed_natives table outdir)
         string(APPEND list " X(${method})")
     endforeach()
     string(APPEND types "\n}  // namespace natives\n\n#define VANTRELL_TYPED_NATIVES(X)${list}\n")
-    file(MAKE_DIRECTORY ${outdir})
-    file(WRITE ${outdir}/natives_rows.inc.new "${rows}")
-    file(WRITE ${outdir}/typed_natives.h.new "${types}")
-    configure_file(${outdir}/natives_rows.inc.new ${outdir}/natives_rows.inc COPYONLY)
-    configure_file(${outdir}/typed_natives.h.new ${outdir}/typed_natives.h COPYONLY)
+    vantrell_write_generated(${outdir} natives_rows.inc=rows typed_natives.h=types)
 endfunction()

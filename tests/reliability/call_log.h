@@ -12,7 +12,10 @@ namespace reliability {
 
 // Runs the scenario twice (the first lets the system make what it makes
 // once per process) and compares the second run's calls, with `scratch`
-// written as "<scratch>", and the exception it left, with the recorded ones.
+// written as "<scratch>", and the exception it left, with the recorded ones
+// (<native>_<scenario>.log); then runs it once per failure point, as the
+// fault sweep does, and compares a digest of each run's calls
+// (<native>_<scenario>.faults).
 void expectRecordedCalls(host::Vm& vm, host::Library& dll, const Scenario& scenario, const std::wstring& scratch);
 
 }  // namespace reliability

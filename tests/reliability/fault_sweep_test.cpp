@@ -43,7 +43,8 @@ jlong asLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<in
 
 Verdict principal(Caller& c, const char* native, const wchar_t* sid, const char16_t* name) {
     Object* r = c.swept<Lookup>(native, jstr(sid), jint(0));
-    return objectResult(r, r && r->ctorArgs.size() == 2 && chars(r->ctorArgs[1].obj) == name);
+    return objectResult(r, r && r->ctorArgs.size() == javaside::principalFields::count &&
+                               chars(r->ctorArgs[javaside::principalFields::name].obj) == name);
 }
 
 Verdict copyOrMove(Caller& c, const char* native, const std::wstring& source, const std::wstring& destination,
