@@ -110,8 +110,8 @@ std::string Args::check(std::initializer_list<const char*> names) const {
     }
     if (names.size() == 1 && required == 1 && !more) expected = "one " + expected;
     const size_t given = items_.size();
-    if (given < required || (!more && given > required + optional))
-        return names.size() == 0 ? "no arguments expected" : expected + " expected";
+    if (!more && given > required + optional) return "extra operand '" + utf8(items_[required + optional].text) + "'";
+    if (given < required) return "missing operand: " + expected + " expected";
     for (size_t i = 0; i < given; ++i) {
         if (!items_[i].text.empty()) continue;
         const std::string name = names.begin()[i < names.size() ? i : names.size() - 1];

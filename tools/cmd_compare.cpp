@@ -41,8 +41,8 @@ int runCmp(Session& s, Args& a) {
 
     uint64_t size1 = 0, size2 = 0;
     const bool sized = sizeOf(file1, size1) && sizeOf(file2, size2);
-    installCancelHandler();
-    ProgressBar bar("comparing", size1, s.json ? Stream::Err : Stream::Out);
+    // Progress goes to stderr: on a terminal it shows also when stdout is redirected.
+    ProgressBar bar("comparing", size1, Stream::Err);
     long long questions = 0;
     bool cancelAnswered = false;
     // The monitor is asked after each pass has compared its chunk. A file

@@ -16,27 +16,6 @@ namespace tool {
 
 namespace {
 
-// A file's identity: a rename keeps it, a copy makes a new one.
-struct Identity {
-    bool known = false;
-    DWORD volume = 0, high = 0, low = 0;
-    bool operator==(const Identity& o) const {
-        return known && o.known && volume == o.volume && high == o.high && low == o.low;
-    }
-};
-
-Identity identityOf(const std::wstring& path) {
-    Identity id;
-    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return id;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(h, &info))
-        id = {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    CloseHandle(h);
-    return id;
-}
-
 // The name as the folder stores it (its letter case), or "" when missing.
 std::wstring storedName(const std::wstring& path) {
     WIN32_FIND_DATAW data;
@@ -46,14 +25,71 @@ std::wstring storedName(const std::wstring& path) {
     return data.cFileName;
 }
 
+// "'a' and 'b'" as the messages quote two paths.
+std::string quotedPair(const std::wstring& a, const std::wstring& b) {
+    return "'" + utf8(a) + "' and '" + utf8(b) + "'";
+}
+
+// Below this size a copy is over before a bar, a rate or the absence of
+// progress reports could mean anything.
+constexpr uint64_t kWorthARate = 1 << 20;
+
+// What the system did after the monitor answered stop: a move that the
+// system had already finished (the source is gone, the destination whole)
+// is reported as done; otherwise what is left where.
+int reportStop(Session& s, bool move, const std::wstring& source, const std::wstring& dest, uint64_t total,
+               uint64_t reported) {
+    uint64_t destBytes = 0;
+    const bool destThere = sizeOf(dest, destBytes);
+    const bool sourceThere = exists(source);
+    s.interruptReported = true;
+    if (move && !sourceThere && destThere && destBytes == total) {
+        if (s.json) {
+            Json j;
+            j.beginObject().field("operation", "move").field("source", utf8(source)).field("destination", utf8(dest));
+            j.field("bytes", static_cast<long long>(destBytes)).field("cancelled", false).field("finished", true);
+            s.out(j.endObject());
+        } else {
+            s.out("moved " + sizeText(destBytes) + " to " + utf8(dest) + "\n");
+        }
+        s.note("note: Ctrl-C came too late: the system had finished the move (" + utf8(source) + " is gone, " +
+               utf8(dest) + " is whole)");
+        return kOk;
+    }
+    std::string left =
+        !destThere ? "nothing is left at " + utf8(dest)
+                   : utf8(dest) + " holds " + sizeText(destBytes) + " of " + sizeText(total) + " and is incomplete";
+    std::string kept = move ? (sourceThere ? utf8(source) + " is intact" : utf8(source) + " is gone") : "";
+    if (s.json) {
+        Json j;
+        j.beginObject().field("operation", move ? "move" : "copy").field("source", utf8(source));
+        j.field("destination", utf8(dest)).field("reportedBytes", static_cast<long long>(reported));
+        j.field("cancelled", true).field("finished", false).field("sourceExists", sourceThere);
+        j.field("destinationExists", destThere);
+        if (destThere) j.field("destinationBytes", static_cast<long long>(destBytes));
+        s.out(j.endObject());
+    } else {
+        s.out("stopped with Ctrl-C after " + sizeText(reported) + ": " + (kept.empty() ? "" : kept + ", ") + left +
+              "\n");
+    }
+    return kCancelled;
+}
+
 int runTransfer(Session& s, Args& a, bool move) {
     const bool noReplace = a.flag(L"--no-replace") || a.flag(L"-n");
     if (const std::string e = a.check({"SOURCE", "DEST"}); !e.empty()) return s.usage(e);
     const std::wstring source = fullPath(a.positional()[0]);
     std::wstring dest = fullPath(a.positional()[1]);
-    if (!move && isFolder(source)) return s.usage(utf8(source) + " is a folder; cp copies one file");
+    const bool folder = isFolder(source);
+    if (!move && folder) return s.usage(utf8(source) + " is a folder; cp copies one file");
     if (isFolder(dest) && !sameIgnoringCase(source, dest))
         dest += (dest.back() == L'\\' ? L"" : L"\\") + baseName(source);
+    const Identity before = identityOf(source);
+    // A rename that changes only the letter case keeps the file: that is a move, not a mistake.
+    if (before == identityOf(dest) && !(move && source != dest && sameIgnoringCase(source, dest)))
+        return s.refuse(quotedPair(source, dest) + " are the same file");
+    if (move && folder && !sameVolume(before, volumeOf(dest)))
+        return s.refuse("cannot move a folder to another volume: " + utf8(source) + " -> " + utf8(dest));
     if (const int c = s.start()) return c;
     auto transfer = s.native<jlong(host::Object*, host::Object*, bool, host::Object*)>(move ? "nMoveFileCallback"
                                                                                             : "nCopyFileCallback");
@@ -61,12 +97,11 @@ int runTransfer(Session& s, Args& a, bool move) {
 
     uint64_t total = 0;
     sizeOf(source, total);
-    const Identity before = identityOf(source);
     const DWORD destAttributes = GetFileAttributesW(dest.c_str());
     const bool replacesReadOnly =
         destAttributes != INVALID_FILE_ATTRIBUTES && (destAttributes & FILE_ATTRIBUTE_READONLY);
-    installCancelHandler();
-    ProgressBar bar(move ? "moving " : "copying", total, s.json ? Stream::Err : Stream::Out);
+    // Progress goes to stderr: on a terminal it shows also when stdout is redirected.
+    ProgressBar bar(move ? "moving " : "copying", total, Stream::Err);
     uint64_t reported = 0;
     long long reports = 0;
     bool stopAnswered = false;
@@ -81,6 +116,7 @@ int runTransfer(Session& s, Args& a, bool move) {
     const double seconds = bar.seconds();
     bar.finish();
     if (s.failed(source + L" -> " + dest)) return kJavaException;
+    if (stopAnswered) return reportStop(s, move, source, dest, total, reported);
     if (move && source != dest && sameIgnoringCase(source, dest) && storedName(dest) != baseName(dest)) {
         s.warn("the system reported success, but the name is still " + utf8(storedName(dest)) +
                (underWine() ? " (Wine does not rename when only the letter case changes)" : ""));
@@ -92,17 +128,18 @@ int runTransfer(Session& s, Args& a, bool move) {
     const bool libraryReport =
         move && reports == 1 && reported == static_cast<uint64_t>(result) && (renamed || underWine());
     const std::string size = sizeText(static_cast<uint64_t>(result));
+    const bool worthARate = total >= kWorthARate;
     if (s.json) {
         Json j;
         j.beginObject().field("operation", move ? "move" : "copy").field("source", utf8(source));
         j.field("destination", utf8(dest)).field("bytes", static_cast<long long>(result)).field("renamed", renamed);
         j.field("reports", reports).field("reportedBytes", static_cast<long long>(reported));
-        j.field("cancelled", stopAnswered).field("milliseconds", static_cast<long long>(seconds * 1000));
+        j.field("cancelled", false).field("milliseconds", static_cast<long long>(seconds * 1000));
         s.out(j.endObject());
-    } else if (stopAnswered) {
-        s.out("stopped after " + size + ": the monitor answered stop after Ctrl-C\n");
     } else if (renamed) {
         s.out("renamed " + utf8(source) + " to " + utf8(dest) + ", " + size + "\n");
+    } else if (!worthARate) {
+        s.out(format("%s %s to %s\n", move ? "moved" : "copied", size.c_str(), utf8(dest).c_str()));
     } else {
         s.out(format("%s %s to %s in %.2f s, %s/s; %s\n", move ? "moved" : "copied", size.c_str(), utf8(dest).c_str(),
                      seconds, humanBytes(static_cast<double>(result) / std::max(seconds, 1e-6)).c_str(),
@@ -110,14 +147,12 @@ int runTransfer(Session& s, Args& a, bool move) {
                          ? "the size was reported once, after the move"
                          : counted(static_cast<uint64_t>(reports), "progress report", "progress reports").c_str()));
     }
-    if (stopAnswered) {
-        s.note("note: what the system left at " + utf8(dest) + " is incomplete");
-        return kCancelled;
-    }
-    if (!renamed && total > 0 && (reports == 0 || libraryReport))
+    if (!renamed && worthARate && (reports == 0 || libraryReport)) {
         s.note(std::string("note: the system's copy engine reported no progress while it ran") +
                (underWine() ? " (Wine's never calls the progress routine)" : "") +
                (cancelRequested() ? "; Ctrl-C could not stop it" : ""));
+        s.interruptReported = true;
+    }
     if (replacesReadOnly && underWine())
         s.note("note: Wine replaced the read-only file " + utf8(dest) +
                "; Windows refuses (access denied), Wine lets root write read-only files");
@@ -132,13 +167,16 @@ int runMv(Session& s, Args& a) { return runTransfer(s, a, true); }
 const Command kCp{"cp", "cp SOURCE DEST [--no-replace]", "copy a file with progress (nCopyFileCallback)",
                   "Copies SOURCE to DEST (into DEST when it is a folder) with the system's copy engine.\n"
                   "The bar shows the bytes the monitor is told; Ctrl-C makes the monitor answer stop.\n"
-                  "--no-replace fails when DEST exists. Exit code 130 after a stop.",
+                  "--no-replace fails when DEST exists. After a stop the tool says what the system\n"
+                  "left at DEST; exit code 130.",
                   runCp};
 
 const Command kMv{"mv", "mv SOURCE DEST [--no-replace]", "move a file with progress (nMoveFileCallback)",
                   "Moves SOURCE to DEST (into DEST when it is a folder). Within one volume the system\n"
                   "renames, reports nothing on the way and the library reports the size once at the end;\n"
-                  "the tool then says it renamed. --no-replace fails when DEST exists.",
+                  "the tool then says it renamed. To another volume the system copies, then deletes\n"
+                  "SOURCE (files only); after Ctrl-C the tool says whether SOURCE is intact and what is\n"
+                  "at DEST, or that the move had finished. --no-replace fails when DEST exists.",
                   runMv};
 
 }  // namespace tool

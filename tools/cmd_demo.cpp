@@ -37,29 +37,43 @@ bool writeText(const std::wstring& path, const std::string& text) {
     return ok;
 }
 
-void removeTree(const std::wstring& path) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring child = path + L"\\" + name;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
+// What the demonstration makes in its folder, files before the folders
+// that hold them: only these are ever removed.
+const wchar_t* const kSampleFiles[] = {L"readme.txt",          L"hidden.txt", L"read-only.txt",
+                                       L"photos\\holiday.raw", L"big.bin",    L"copy.bin"};
+const wchar_t* const kSampleFolders[] = {L"photos"};
+
+// A folder of its own, made here (never one that was there before): the
+// name carries the process id, the time and a counter, and CreateDirectoryW
+// fails when the name is taken.
+std::wstring makeSampleRoot() {
+    wchar_t temp[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, temp)) return {};
+    const unsigned long long stamp = GetTickCount64();
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::wstring root = std::wstring(temp) + L"vantrell-sample-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(stamp) + L"-" + std::to_wstring(attempt);
+        if (CreateDirectoryW(root.c_str(), nullptr)) return root;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
     }
-    RemoveDirectoryW(path.c_str());
+    return {};
+}
+
+// Removes what the demonstration made; true when the folder itself is gone
+// (it stays when anything else is in it).
+bool removeSample(const std::wstring& root) {
+    for (const wchar_t* name : kSampleFiles) {
+        const std::wstring file = root + L"\\" + name;
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(file.c_str());
+    }
+    for (const wchar_t* name : kSampleFolders) RemoveDirectoryW((root + L"\\" + name).c_str());
+    return RemoveDirectoryW(root.c_str()) != 0;
 }
 
 // The sample tree: a few small files with different attributes, a folder,
 // and a file large enough for the progress bars to be seen.
 bool makeTree(const std::wstring& root, size_t bigBytes) {
-    if (!CreateDirectoryW(root.c_str(), nullptr)) return false;
     bool ok = writeText(root + L"\\readme.txt", "A sample tree made by vantrell.exe.\r\n") &&
               writeText(root + L"\\hidden.txt", "hidden\r\n") && writeText(root + L"\\read-only.txt", "fixed\r\n") &&
               CreateDirectoryW((root + L"\\photos").c_str(), nullptr) &&
@@ -83,11 +97,10 @@ int runDemo(Session& s, Args& a) {
     const bool keep = a.flag(L"--keep");
     const long long megabytes = a.number(L"--size", 0, 65536).value_or(64);
     if (const std::string e = a.check({}); !e.empty()) return s.usage(e);
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring root = std::wstring(temp) + L"vantrell-sample-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring root = makeSampleRoot();
+    if (root.empty()) return s.unavailable("cannot make a sample folder in the temporary folder");
     if (!makeTree(root, static_cast<size_t>(megabytes) << 20)) {
-        removeTree(root);
+        removeSample(root);
         return s.unavailable("cannot make the sample tree in " + utf8(root));
     }
     if (!s.json) write(Stream::Out, "vantrell.exe demonstration on a sample tree in " + utf8(root) + "\n");
@@ -104,8 +117,8 @@ int runDemo(Session& s, Args& a) {
     step(s, kCmp, {root + L"\\big.bin", root + L"\\photos\\holiday.raw"});
     if (keep)
         write(Stream::Err, "the sample tree stays in " + utf8(root) + "\n");
-    else
-        removeTree(root);
+    else if (!removeSample(root))
+        write(Stream::Err, "the sample folder " + utf8(root) + " holds more than the demonstration made: it stays\n");
     return code;
 }
 
@@ -114,7 +127,8 @@ int runDemo(Session& s, Args& a) {
 const Command kDemo{"demo", "demo [--size MiB] [--keep]", "the demonstration (also the tool without arguments)",
                     "Makes a sample tree in the temporary folder, lists it (ls --ex), shows one record\n"
                     "(stat --ex), copies a file of --size MiB (default 64) with progress (cp), compares the\n"
-                    "copy (cmp) and two different files, and removes the tree (unless --keep).",
+                    "copy (cmp) and two different files, and removes what it made (unless --keep). The\n"
+                    "folder is a new one of its own each time.",
                     runDemo};
 
 }  // namespace tool

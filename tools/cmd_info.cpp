@@ -11,6 +11,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace tool {
 
 namespace {
@@ -63,11 +66,12 @@ int runStat(Session& s, Args& a) {
     }
     std::string flags;
     for (const auto& f : modeFlags(r.mode)) flags += " " + f;
-    std::string text = "path      " + utf8(path) + "\n";
+    // The permission bits say only whether the entry is read-only.
+    if (r.mode & kModeWriteAll) flags += " writable";
+    std::string text = "path      " + printable(utf8(path)) + "\n";
     text += "type      " + std::string(r.mode & kModeDirectory ? "directory" : "file") + "\n";
     text += "size      " + sizeText(static_cast<uint64_t>(r.size)) + "\n";
     text += format("mode      0x%08x %s\n", static_cast<unsigned>(r.mode), flags.c_str());
-    text += "perms     " + modePermissions(r.mode) + "\n";
     text += "modified  " + isoTime(r.modified) + "\n";
     if (r.extended) {
         text += "accessed  " + isoTime(r.accessed) + "\n";
@@ -112,7 +116,6 @@ int runLs(Session& s, Args& a) {
     if (!list) return kUnavailable;
 
     const std::wstring search = folder + (folder.back() == L'\\' ? L"" : L"\\") + pattern.value_or(L"*");
-    installCancelHandler();
     // The library asks the monitor after every batch: on a terminal the count
     // so far shows that a large folder is being listed.
     LiveCount counting("listing " + utf8(folder), Stream::Err);
@@ -150,24 +153,67 @@ int runLs(Session& s, Args& a) {
         s.out(j.endObject());
         return cancelled ? kCancelled : kOk;
     }
-    std::string text = format("%-5s %-9s %10s  %-24s  ", "attrs", "perms", "size", "modified");
-    if (ex) text += format("%-24s  %-24s  %-12s ", "accessed", "created", "owner");
-    text += "name\n";
+    // Text: a table; its header, count and legend only on a terminal, so
+    // that a pipe gets one line per entry. Rows go out as they are made:
+    // a Ctrl-C while they are printed stops the printing.
+    const bool terminal = isConsole(Stream::Out);
+    struct Row {
+        std::string attrs, size, modified, accessed, created, owner, name;
+    };
+    std::vector<Row> rows;
+    size_t ownerWidth = 5;
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
-        const std::string size = r.mode & kModeDirectory ? "-" : humanBytes(static_cast<double>(r.size));
-        text += modeColumn(r.mode) + " " + modePermissions(r.mode) + " " + format("%10s", size.c_str()) + "  " +
-                isoTime(r.modified) + "  ";
+        Row row{modeColumn(r.mode),
+                r.mode & kModeDirectory ? "-" : humanBytes(static_cast<double>(r.size)),
+                isoTime(r.modified),
+                "",
+                "",
+                "",
+                printable(r.name)};
         if (ex) {
-            std::string owner = r.owner ? names.name(r.owner, false) : "-";
-            if (owner.empty() || owner[0] == '[') owner = utf8(r.owner->chars);
-            text += isoTime(r.accessed) + "  " + isoTime(r.created) + "  " + format("%-12s", owner.c_str()) + " ";
+            row.accessed = isoTime(r.accessed);
+            row.created = isoTime(r.created);
+            row.owner = r.owner ? names.name(r.owner, false) : "-";
+            if (row.owner.empty() || row.owner[0] == '[') row.owner = utf8(r.owner->chars);
+            ownerWidth = std::max(ownerWidth, row.owner.size());
         }
-        text += r.name + "\n";
+        rows.push_back(std::move(row));
     }
-    text += counted(array->elements.size(), "entry", "entries") + " in " + utf8(folder) +
-            (cancelled ? " (cancelled with Ctrl-C: the listing stopped at a batch)" : "") + "\n";
+    auto line = [&](const Row& row) {
+        std::string text = format("%-6s %10s  %-24s  ", row.attrs.c_str(), row.size.c_str(), row.modified.c_str());
+        if (ex)
+            text += format("%-24s  %-24s  %-*s  ", row.accessed.c_str(), row.created.c_str(),
+                           static_cast<int>(ownerWidth), row.owner.c_str());
+        return text + row.name + "\n";
+    };
+    if (terminal) s.out(line({"attrs", "size", "modified", "accessed", "created", "owner", "name"}));
+    constexpr size_t kRowsPerWrite = 64;
+    std::string text;
+    size_t printed = 0;
+    for (const Row& row : rows) {
+        if (!cancelled && cancelRequested()) {
+            s.out(text);
+            s.interruptReported = true;
+            s.note(format("stopped with Ctrl-C after printing %zu of %zu entries", printed, rows.size()));
+            return kCancelled;
+        }
+        if (outputError()) break;
+        text += line(row);
+        if (++printed % kRowsPerWrite == 0) {
+            s.out(text);
+            text.clear();
+        }
+    }
     s.out(text);
+    if (terminal) {
+        s.out(counted(rows.size(), "entry", "entries") + " in " + printable(utf8(folder)) + "\n");
+        s.out(std::string(kModeColumnLegend) + "\n");
+    }
+    if (cancelled) {
+        s.interruptReported = true;
+        s.note("stopped with Ctrl-C: the listing ended at a batch, after " + counted(rows.size(), "entry", "entries"));
+    }
     return cancelled ? kCancelled : kOk;
 }
 
@@ -185,7 +231,9 @@ const Command kLs{"ls", "ls [DIR] [--ex] [--pattern GLOB] [--batch N]",
                   "Lists DIR (default: the current folder) in one call of nListFileInfos with the pattern\n"
                   "DIR\\GLOB (default *). --ex lists extended records (times, owner). Ctrl-C stops the\n"
                   "listing through the monitor, which the library asks once per batch of N entries\n"
-                  "(default 256); what was listed until then is shown.",
+                  "(default 256); what was listed until then is shown. On a terminal a header, the\n"
+                  "count and this legend come with the table; a pipe gets one line per entry.\n\n"
+                  "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point.",
                   runLs};
 
 }  // namespace tool

@@ -17,9 +17,27 @@ int runReadlink(Session& s, Args& a) {
     if (!read) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
     host::Object* target = (*read)(s.string(path));
-    std::string message;
     if (s.vm.pendingException()) {
-        message = s.vm.pendingMessage();
+        const std::string message = s.vm.pendingMessage();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        // 4390, ERROR_NOT_A_REPARSE_POINT: the system's answer for a plain file or folder.
+        if (message.find("4390") != std::string::npos && attributes != INVALID_FILE_ATTRIBUTES &&
+            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            std::string cls, ignored;
+            s.takePending(cls, ignored);
+            if (s.json) {
+                Json j;
+                s.out(j.beginObject()
+                          .field("path", utf8(path))
+                          .key("target")
+                          .null()
+                          .field("reason", "not a symbolic link")
+                          .endObject());
+            } else {
+                s.warn(utf8(path) + ": not a symbolic link");
+            }
+            return kNo;
+        }
         s.failed(path);
         if (underWine() && message.find("4390") != std::string::npos) {
             s.note("note: Wine cannot read reparse data (FSCTL_GET_REPARSE_POINT always fails with 4390)");
@@ -81,7 +99,7 @@ int runLn(Session& s, Args& a) {
 
 const Command kReadlink{"readlink", "readlink PATH", "the target a symbolic link stores (nReadSymbolicLink)",
                         "Prints the substitute name stored in the link PATH, read from its reparse data\n"
-                        "without following the link.",
+                        "without following the link. A file or folder that is no link: exit code 1.",
                         runReadlink};
 
 const Command kLn{"ln", "ln -s TARGET LINK [--dir | --file]", "make a symbolic link (nCreateSymbolicLink)",

@@ -1,9 +1,12 @@
-// trash: nMoveToTrash.
+// trash: nMoveToTrash, one call per path.
 #include "commands.h"
+#include "console.h"
 #include "paths.h"
 #include "text.h"
 
 #include <windows.h>
+
+#include <set>
 
 namespace tool {
 
@@ -12,31 +15,68 @@ namespace {
 // Wine's recycle bin is the Unix trash folder: $XDG_DATA_HOME/Trash, else
 // ~/.local/share/Trash, with the home folder that Wine hands its programs
 // as WINEHOMEDIR (HOME itself does not reach them). Wine makes the Trash
-// folder when the folder above it exists; when it cannot, its shell deletes
-// the item for good and still reports success. Empty when Wine would move
-// the item to the trash (or not under Wine), else the reason.
-std::string wineWouldDelete() {
-    if (!underWine()) return {};
+// folder when the folder above it exists. It moves an item there by
+// renaming it, so only within one file system; what it cannot move, its
+// shell deletes for good and still reports success.
+struct WineTrash {
+    std::wstring data;   // the folder that holds Trash; empty when unknown
+    std::string named;   // how it was found: "XDG_DATA_HOME is /x"
+    std::string broken;  // why no trash folder can be had there; empty when one can
+    std::wstring files() const { return data + L"\\Trash\\files"; }
+};
+
+WineTrash wineTrash() {
+    WineTrash t;
     wchar_t buffer[2048];
     const DWORD capacity = sizeof buffer / sizeof buffer[0];
-    std::wstring data;
-    std::string named;
     DWORD n = GetEnvironmentVariableW(L"XDG_DATA_HOME", buffer, capacity);
     if (n > 0 && n < capacity) {
-        named = "XDG_DATA_HOME is " + utf8(buffer);
-        data = windowsFormOfUnixPath(utf8(buffer));
+        t.named = "XDG_DATA_HOME is " + utf8(buffer);
+        t.data = windowsFormOfUnixPath(utf8(buffer));
     } else if ((n = GetEnvironmentVariableW(L"WINEHOMEDIR", buffer, capacity)) > 0 && n < capacity) {
         // An NT path: \??\Z:\root
         std::wstring home = buffer;
         if (home.compare(0, 4, L"\\??\\") == 0) home.erase(0, 4);
-        named = "the home folder is " + utf8(home);
-        data = home + L"\\.local\\share";
+        t.named = "the home folder is " + utf8(home);
+        t.data = home + L"\\.local\\share";
     } else {
-        return "Wine names no home folder and XDG_DATA_HOME is not set";
+        t.broken = "Wine names no home folder and XDG_DATA_HOME is not set";
+        return t;
     }
-    if (isFolder(data + L"\\Trash") || isFolder(data)) return {};
-    return named + ", and " + (data.empty() ? std::string("that folder") : utf8(data)) +
-           " does not exist (make it, or give --force)";
+    const std::wstring trash = t.data + L"\\Trash";
+    if (t.data.empty())
+        t.broken = t.named + ", which Wine cannot reach";
+    else if (exists(t.data) && !isFolder(t.data))
+        t.broken = t.named + ", and " + utf8(t.data) + " is a file, not a folder";
+    else if (!exists(t.data))
+        t.broken = t.named + ", and " + utf8(t.data) + " does not exist (make it, or give --force)";
+    else if (exists(trash) && !isFolder(trash))
+        t.broken = t.named + ", and " + utf8(trash) + " is a file, not a folder";
+    return t;
+}
+
+// Empty when Wine would move `path` to its trash, else why it would delete it for good.
+std::string wineWouldDelete(const WineTrash& t, const std::wstring& path) {
+    if (!t.broken.empty()) return t.broken;
+    const std::wstring trash = isFolder(t.files())             ? t.files()
+                               : isFolder(t.data + L"\\Trash") ? t.data + L"\\Trash"
+                                                               : t.data;
+    if (!sameVolume(volumeOf(path), identityOf(trash)))
+        return "it is on another file system than the trash folder " + utf8(trash) +
+               ", and Wine moves to the trash only within one file system";
+    return {};
+}
+
+std::set<std::wstring> namesIn(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.insert(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
 }
 
 // Why the shell said no, where the tool can tell.
@@ -49,41 +89,102 @@ std::string whyRefused(const std::wstring& path) {
     return "the shell refused to move it to the recycle bin";
 }
 
-int runTrash(Session& s, Args& a) {
-    const bool force = a.flag(L"--force");
-    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
-    const std::wstring path = fullPath(a.positional()[0]);
-    if (!force && exists(path)) {
-        const std::string why = wineWouldDelete();
-        if (!why.empty())
-            return s.unavailable("Wine would delete " + utf8(path) +
-                                 " for good instead of moving it to the trash: " + why);
+struct Outcome {
+    int code = kOk;
+    bool moved = false;
+    std::string reason;    // when not moved
+    std::wstring now;      // where it is in Wine's trash folder
+    bool deleted = false;  // the shell said yes, but it is gone and not in the trash
+};
+
+Outcome trashOne(Session& s, const std::wstring& path, bool force, const std::optional<WineTrash>& wine) {
+    Outcome o;
+    if (wine && !force && exists(path)) {
+        const std::string why = wineWouldDelete(*wine, path);
+        if (!why.empty()) {
+            o.code = kUnavailable;
+            o.reason = "Wine would delete it for good instead of moving it to the trash: " + why;
+            return o;
+        }
     }
     // No start-up needed: this native works without nInitStatic.
     auto trash = s.native<bool(host::Object*)>("nMoveToTrash");
-    if (!trash) return kUnavailable;
-    const bool moved = (*trash)(s.string(path));
-    if (s.failed(path)) return kJavaException;
-    if (s.json) {
-        Json j;
-        j.beginObject().field("path", utf8(path)).field("moved", moved);
-        if (!moved) j.field("reason", whyRefused(path));
-        s.out(j.endObject());
-    } else if (moved) {
-        s.out("moved to the recycle bin: " + utf8(path) + "\n");
-    } else {
-        s.warn(utf8(path) + ": " + whyRefused(path));
+    if (!trash) {
+        o.code = kUnavailable;
+        return o;
     }
-    return moved ? kOk : kNo;
+    const std::set<std::wstring> before = wine ? namesIn(wine->files()) : std::set<std::wstring>();
+    const bool said = (*trash)(s.string(path));
+    if (s.failed(path)) {
+        o.code = kJavaException;
+        return o;
+    }
+    if (!said) {
+        o.code = kNo;
+        o.reason = whyRefused(path);
+        return o;
+    }
+    o.moved = true;
+    if (!wine) return o;  // the recycle bin of Windows keeps what the shell accepted
+    // Under Wine "moved" is said only for what is in the trash folder now.
+    for (const std::wstring& name : namesIn(wine->files()))
+        if (!before.count(name)) o.now = wine->files() + L"\\" + name;
+    if (exists(path)) {
+        o.moved = false;
+        o.code = kNo;
+        o.reason = "the shell reported success, but it is still there";
+    } else if (o.now.empty()) {
+        o.moved = false;
+        o.deleted = true;
+        o.code = kUnavailable;
+        o.reason = "the shell reported success, but it is not in the trash folder " + utf8(wine->files()) +
+                   ": Wine deleted it for good";
+    }
+    return o;
+}
+
+int runTrash(Session& s, Args& a) {
+    const bool force = a.flag(L"--force");
+    if (const std::string e = a.check({"PATH..."}); !e.empty()) return s.usage(e);
+    if (s.stoppedBeforeStart()) return kCancelled;
+    const std::optional<WineTrash> wine = underWine() ? std::optional<WineTrash>(wineTrash()) : std::nullopt;
+    int code = kOk;
+    for (const std::wstring& typed : a.positional()) {
+        if (cancelRequested()) {
+            s.interruptReported = true;
+            s.note("stopped with Ctrl-C before " + utf8(fullPath(typed)) + " and what follows it");
+            return kCancelled;
+        }
+        const std::wstring path = fullPath(typed);
+        const Outcome o = trashOne(s, path, force, wine);
+        if (code == kOk) code = o.code;
+        if (o.code == kJavaException || (o.code == kUnavailable && o.reason.empty())) continue;  // said already
+        if (s.json) {
+            Json j;
+            j.beginObject().field("path", utf8(path)).field("moved", o.moved);
+            if (!o.now.empty()) j.field("now", utf8(o.now));
+            if (o.deleted) j.field("deletedForGood", true);
+            if (!o.reason.empty()) j.field("reason", o.reason);
+            s.out(j.endObject());
+        } else if (o.moved) {
+            s.out("moved to the recycle bin: " + utf8(path) + (o.now.empty() ? "" : " (now " + utf8(o.now) + ")") +
+                  "\n");
+        } else {
+            s.warn(utf8(path) + ": " + o.reason);
+        }
+    }
+    return code;
 }
 
 }  // namespace
 
-const Command kTrash{"trash", "trash PATH [--force]", "move a file or folder to the recycle bin (nMoveToTrash)",
-                     "Moves PATH (a folder with all it holds) to the recycle bin, silently. The shell says\n"
-                     "only yes or no (exit code 0 or 1); the tool says why where it can tell. Under Wine the\n"
-                     "tool refuses when Wine would delete for good instead (no trash folder can be made);\n"
-                     "--force goes ahead anyway.",
+const Command kTrash{"trash", "trash PATH... [--force]", "move files or folders to the recycle bin (nMoveToTrash)",
+                     "Moves each PATH (a folder with all it holds) to the recycle bin, silently. The shell\n"
+                     "says only yes or no (exit code 0 or 1); the tool says why where it can tell. Under\n"
+                     "Wine the tool refuses (exit code 4) where Wine would delete for good instead: no trash\n"
+                     "folder can be made, or PATH is on another file system than the trash folder; --force\n"
+                     "goes ahead anyway, and the tool then says \"moved\" only for what it finds in the trash\n"
+                     "folder. With --json one line per PATH.",
                      runTrash};
 
 }  // namespace tool

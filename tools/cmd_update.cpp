@@ -25,6 +25,11 @@ bool readBack(Session& s, const std::wstring& path, jint flags, Record& r) {
     return !s.failed(path) && r.valid;
 }
 
+// The times Windows can store: FILETIME counts 100 ns from 1601-01-01 in
+// 63 bits.
+constexpr int64_t kEarliestStorable = -11644473600000LL;
+constexpr int64_t kLatestStorable = 0x7fffffffffffffffLL / 10000 + kEarliestStorable;
+
 int runTouch(Session& s, Args& a) {
     const std::optional<std::wstring> timeText = a.value(L"--time");
     const std::optional<long long> millis =
@@ -33,9 +38,14 @@ int runTouch(Session& s, Args& a) {
     int64_t when = javaNow();
     if (timeText && millis) a.fail("--time and --millis contradict each other: give one of them");
     if (timeText && !parseIsoTime(utf8(*timeText), when))
-        a.fail("--time wants an ISO date such as 2026-12-01T09:30:00Z, not '" + utf8(*timeText) + "'");
-    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
+        a.fail("--time wants an ISO date such as 2026-12-01T09:30:00Z or 2026-12-01T10:30:00+01:00, not '" +
+               utf8(*timeText) + "'");
     if (millis) when = *millis;
+    if ((timeText || millis) && (when < kEarliestStorable || when > kLatestStorable))
+        a.fail((timeText ? "--time " + utf8(*timeText) : format("--millis %lld", static_cast<long long>(when))) +
+               " is outside the times Windows stores (" + isoTime(kEarliestStorable) + " to " +
+               isoTime(kLatestStorable) + ")");
+    if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
     if (!modified && !accessed && !created) modified = accessed = true;
     const jint flags =
         (modified ? kChangeModified : 0) | (accessed ? kChangeAccessed : 0) | (created ? kChangeCreated : 0);
@@ -44,11 +54,26 @@ int runTouch(Session& s, Args& a) {
     auto set = s.native<SetInfo>("nSetFileInfo");
     if (!set) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
+    Record before;
+    if (!readBack(s, path, 0x18, before)) return kJavaException;
     (*set)(s.string(path), flags, when, when, when, 0);
     if (s.failed(path)) return kJavaException;
 
     Record r;
     if (!readBack(s, path, 0x18, r)) return kJavaException;
+    // A file system keeps only the times it can hold (ext4 from 1901 to
+    // 2446, FAT in 2 s steps) and stores the nearest one without a word:
+    // such a time is refused and the file keeps the times it had.
+    std::string kept;
+    if (modified && r.modified != when) kept = isoTime(r.modified);
+    if (kept.empty() && accessed && r.accessed != when) kept = isoTime(r.accessed);
+    if (!kept.empty()) {
+        (*set)(s.string(path), flags & (kChangeModified | kChangeAccessed), before.modified, before.accessed, 0, 0);
+        const bool restored = !s.failed(path) && readBack(s, path, 0x18, r) && r.modified == before.modified;
+        return s.unavailable(
+            "the file system of " + utf8(path) + " cannot store " + isoTime(when) + " (it kept " + kept + ")" +
+            (restored ? "; the file has its earlier times again" : "; the earlier times could not be put back"));
+    }
     if (s.json) {
         Json j;
         j.beginObject().field("path", utf8(path)).field("changeFlags", flags).field("set", isoTime(when));
@@ -67,6 +92,24 @@ constexpr int kReadOnly = 1 << 30;
 
 bool isAttributeChange(const std::wstring& item) {
     return item.size() == 2 && (item[0] == L'+' || item[0] == L'-') && iswalpha(item[1]);
+}
+
+// What the system kept other than asked, with the reason where the tool knows it.
+std::string refusedChanges(int32_t refused, int32_t wanted, const std::wstring& name) {
+    const bool wine = underWine();
+    std::string out;
+    auto add = [&](int32_t bit, const char* what, const std::string& why) {
+        if (!(refused & bit)) return;
+        const bool on = bit == kModeWriteAll ? !(wanted & bit) : (wanted & bit) != 0;
+        out += std::string(out.empty() ? "" : "; ") + what + (on ? " is still off" : " is still on") +
+               (why.empty() ? "" : " (" + why + ")");
+    };
+    add(kModeHidden, "hidden",
+        wine && !name.empty() && name[0] == L'.' ? "Wine marks every file whose name starts with a dot hidden" : "");
+    add(kModeSystem, "system", "");
+    add(kModeArchive, "archive", wine ? "Wine cannot clear the archive attribute of a file" : "");
+    add(kModeWriteAll, "read-only", "");
+    return out;
 }
 
 int runAttrib(Session& s, Args& a) {
@@ -121,12 +164,14 @@ int runAttrib(Session& s, Args& a) {
     } else {
         std::string flagsText;
         for (const auto& f : modeFlags(after.mode)) flagsText += " " + f;
-        s.out(modeColumn(after.mode) + " " + modePermissions(after.mode) + " " + utf8(path) + "  (" +
+        s.out(modeColumn(after.mode) + " " + printable(utf8(path)) + "  (" +
               (flagsText.empty() ? std::string("no attributes") : flagsText.substr(1)) + ")\n");
     }
-    if (flags && (after.mode & watched) != (mode & watched))
-        s.note(std::string("note: the system did not take every change") +
-               (underWine() ? " (Wine cannot clear the archive attribute of a file)" : ""));
+    const int32_t refused = flags ? (after.mode ^ mode) & watched : 0;
+    if (refused) {
+        s.warn("the system did not take every change: " + refusedChanges(refused, mode, baseName(path)));
+        return kUnavailable;
+    }
     return kOk;
 }
 
@@ -135,8 +180,10 @@ int runAttrib(Session& s, Args& a) {
 const Command kTouch{"touch", "touch PATH [--time ISO | --millis N] [--modified] [--accessed] [--created]",
                      "set a file's times (nSetFileInfo)",
                      "Sets the chosen times of PATH (default: modification and access) to now, to --time\n"
-                     "(ISO 8601, UTC: 2026-12-01T09:30:00Z) or to --millis (Java time), then shows the\n"
-                     "times as the system now reports them.",
+                     "(ISO 8601: 2026-12-01T09:30:00Z, or with an offset such as +01:00; UTC when it has\n"
+                     "no mark) or to --millis (Java time), then shows the times as the system now reports\n"
+                     "them. A time that the file system cannot store exactly is refused (exit code 4)\n"
+                     "and the file keeps the times it had.",
                      runTouch};
 
 const Command kAttrib{"attrib", "attrib PATH [+r|-r] [+h|-h] [+s|-s] [+a|-a]",

@@ -59,7 +59,6 @@ int runWatch(Session& s, Args& a) {
         }
         if (subtree && underWine())
             s.note("note: Wine reports changes in the watched folders themselves only, none below them");
-        installCancelHandler();
         host::Object* array = s.vm.newLongArray(handles);
         const ULONGLONG deadline = timeout > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeout) * 1000 : 0;
         while (!cancelRequested() && (count == 0 || seen < count) && (deadline == 0 || GetTickCount64() < deadline)) {

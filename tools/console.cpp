@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace tool {
 
@@ -14,15 +15,50 @@ namespace {
 HANDLE handleOf(Stream s) { return GetStdHandle(s == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
 
 std::atomic<int> interrupts{0};
+std::atomic<unsigned long> failedWrite[2] = {{0}, {0}};
+
+std::atomic<unsigned long>& failureOf(Stream s) { return failedWrite[s == Stream::Out ? 0 : 1]; }
+
+// The status line: what is shown, guarded against the control handler's thread.
+struct StatusState {
+    std::mutex mutex;
+    Stream stream = Stream::Err;
+    size_t length = 0;
+    bool shown = false;
+};
+StatusState status;
+
+// With status.mutex held.
+void wipeStatus() {
+    if (!status.shown) return;
+    // Two more columns: the "^C" that the terminal may have echoed after it.
+    write(status.stream, "\r" + std::string(status.length + 2, ' ') + "\r");
+    status.shown = false;
+    status.length = 0;
+}
 
 BOOL WINAPI onControl(DWORD type) {
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
     // The second interrupt falls through to the default handler, which ends the process.
     if (++interrupts != 1) return FALSE;
-    // The terminal echoed "^C" where the cursor was: what follows starts a line of its own.
-    if (isConsole(Stream::Err)) write(Stream::Err, "\n");
+    std::lock_guard<std::mutex> lock(status.mutex);
+    if (status.shown) {
+        const Stream stream = status.stream;
+        wipeStatus();
+        write(stream, "^C\n");
+    } else if (isConsole(Stream::Err)) {
+        // The terminal echoed "^C" where the cursor was: what follows starts a line of its own.
+        write(Stream::Err, "\n");
+    }
     return TRUE;
 }
+
+// Installed before wmain runs, so that a Ctrl-C while the tool loads the
+// DLL or starts the library is not lost.
+struct HandlerFromTheStart {
+    HandlerFromTheStart() { SetConsoleCtrlHandler(onControl, TRUE); }
+};
+const HandlerFromTheStart handlerFromTheStart;
 
 }  // namespace
 
@@ -42,24 +78,52 @@ int consoleWidth(Stream s) {
 }
 
 void write(Stream s, const std::string& utf8Text) {
-    if (utf8Text.empty()) return;
+    if (utf8Text.empty() || failureOf(s) != 0) return;
     HANDLE h = handleOf(s);
-    if (isConsole(s)) {
-        std::wstring w = wide(utf8Text);
-        DWORD written;
-        WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
-        return;
-    }
-    DWORD written;
-    if (!WriteFile(h, utf8Text.data(), static_cast<DWORD>(utf8Text.size()), &written, nullptr)) {
+    if (!h || h == INVALID_HANDLE_VALUE) {
         FILE* f = s == Stream::Out ? stdout : stderr;
         std::fwrite(utf8Text.data(), 1, utf8Text.size(), f);
         std::fflush(f);
+        return;
+    }
+    DWORD written = 0;
+    bool ok = false;
+    size_t wanted = 0;
+    if (isConsole(s)) {
+        const std::wstring w = wide(utf8Text);
+        wanted = w.size();
+        ok = WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
+    } else {
+        wanted = utf8Text.size();
+        ok = WriteFile(h, utf8Text.data(), static_cast<DWORD>(utf8Text.size()), &written, nullptr);
+    }
+    if (!ok || written != wanted) {
+        const DWORD code = ok ? ERROR_HANDLE_DISK_FULL : GetLastError();
+        failureOf(s) = code ? code : ERROR_WRITE_FAULT;
     }
 }
 
-void installCancelHandler() { SetConsoleCtrlHandler(onControl, TRUE); }
+unsigned long outputError() { return failureOf(Stream::Out); }
+
+bool readerGone(unsigned long code) { return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE; }
+
+void drawStatus(Stream s, std::string text) {
+    std::lock_guard<std::mutex> lock(status.mutex);
+    if (cancelRequested()) return;
+    const size_t length = text.size();
+    // Blanks over what a longer earlier line left (no terminal escapes).
+    if (status.shown && status.stream == s && length < status.length) text += std::string(status.length - length, ' ');
+    status.stream = s;
+    status.length = length;
+    status.shown = true;
+    write(s, "\r" + text);
+}
+
+void clearStatus() {
+    std::lock_guard<std::mutex> lock(status.mutex);
+    wipeStatus();
+}
+
 bool cancelRequested() { return interrupts.load() > 0; }
-void resetCancel() { interrupts = 0; }
 
 }  // namespace tool

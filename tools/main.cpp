@@ -26,34 +26,45 @@ const Command* findCommand(const std::wstring& name) {
 
 void printOverview() {
     std::string text =
-        "vantrell - runs the natives of vantrell.dll from the command line, hosted by a stand-in Java VM\n"
+        "vantrell - runs the natives of vantrell.dll from the command line, hosted by a\n"
+        "stand-in Java VM\n"
         "\n"
         "usage: vantrell [--json] [--dll PATH] COMMAND [ARGS...]\n"
         "       vantrell COMMAND --help, vantrell help COMMAND, vantrell --version\n"
-        "       vantrell                  the demonstration on a sample tree of its own (as 'demo')\n"
+        "       vantrell                  the demonstration on a sample tree (as 'demo')\n"
         "\n"
         "commands:\n";
-    for (const Command* c : kCommands) text += format("  %-44s %s\n", c->synopsis, c->summary);
+    // Within 80 columns: a synopsis too long for its column has a line of its own.
+    constexpr size_t kColumn = 28, kWidth = 79;
+    for (const Command* c : kCommands) {
+        const std::string synopsis = c->synopsis;
+        text += synopsis.size() <= kColumn ? format("  %-*s ", static_cast<int>(kColumn), c->synopsis)
+                                           : "  " + synopsis + "\n" + std::string(kColumn + 3, ' ');
+        text += wrapped(c->summary, kWidth, kColumn + 3, kColumn + 3);
+    }
     text +=
         "\n"
         "options of every command:\n"
-        "  --json      print one JSON document (watch: one per line; demo: one per step)\n"
+        "  --json      print one JSON document (one per line: watch's changes, trash's\n"
+        "              paths, demo's steps)\n"
         "  --dll PATH  load this vantrell.dll instead of the one beside vantrell.exe\n"
-        "  --          ends the options: what follows is a path or value, also \"-h\" or \"--json\"\n"
+        "  --          ends the options: what follows is a path or value (-h, --json)\n"
         "\n"
-        "A Java exception that a native leaves pending is printed with the command and the path:\n"
-        "'vantrell stat: C:\\x: java.io.IOException: message'.\n"
-        "Exit codes: 0 done, 1 a negative answer (files differ, the shell refused), 2 bad command\n"
-        "line, 3 a Java exception, 4 the DLL lacks the native or the system the feature, 5 the DLL\n"
-        "broke a JNI rule, 130 stopped with Ctrl-C.\n";
+        "A Java exception that a native leaves pending is printed with the command and\n"
+        "the path: 'vantrell stat: C:\\x: java.io.IOException: message'.\n"
+        "Exit codes: 0 done, 1 a negative answer (files differ, the shell refused),\n"
+        "2 bad command line, 3 a Java exception, 4 the DLL lacks the native or the\n"
+        "system the feature, 5 the DLL broke a JNI rule, 6 the output could not be\n"
+        "written, 130 stopped with Ctrl-C.\n";
     write(Stream::Out, text);
 }
 
 }  // namespace
 
 void printHelp(const Command& c) {
-    write(Stream::Out, "usage: vantrell " + std::string(c.synopsis) + "\n\n" + c.summary + ".\n" + c.help +
-                           "\n\nAlso: --json (JSON output), --dll PATH, --help; -- ends the options.\n");
+    write(Stream::Out, wrapped("usage: vantrell " + std::string(c.synopsis), 79, 16) + "\n" +
+                           wrapped(std::string(c.summary) + ".\n\n" + c.help, 79) +
+                           "\nAlso: --json (JSON output), --dll PATH, --help; -- ends the options.\n");
 }
 
 namespace {
@@ -61,11 +72,6 @@ namespace {
 void printVersion() {
     write(Stream::Out, format("vantrell %s (%s), for vantrell.dll beside it or --dll PATH\n", kVersion,
                               sizeof(void*) == 4 ? "32-bit" : "64-bit"));
-}
-
-int usage(const std::string& why) {
-    write(Stream::Err, "vantrell: " + why + " (see vantrell --help)\n");
-    return kUsage;
 }
 
 }  // namespace
@@ -81,6 +87,7 @@ int run(const std::vector<std::wstring>& args) {
     std::optional<std::wstring> dllPath;
     std::optional<std::wstring> name;
     std::vector<std::wstring> rest;
+    std::string mistake;  // the first one; reported once --json is known
     for (size_t i = 0; i < args.size(); ++i) {
         const std::wstring& a = args[i];
         if (literal) {
@@ -92,10 +99,14 @@ int run(const std::vector<std::wstring>& args) {
         } else if (a == L"--version") {
             version = true;
         } else if (a == L"--dll" || a.compare(0, 6, L"--dll=") == 0) {
-            if (dllPath) return usage("--dll given twice");
-            if (a == L"--dll" && (i + 1 == args.size() || args[i + 1] == L"--")) return usage("--dll needs a value");
-            dllPath = a == L"--dll" ? args[++i] : a.substr(6);
-            if (dllPath->empty()) return usage("--dll is empty");
+            if (a == L"--dll" && (i + 1 == args.size() || args[i + 1] == L"--")) {
+                if (mistake.empty()) mistake = "--dll needs a value";
+                continue;
+            }
+            const std::wstring value = a == L"--dll" ? args[++i] : a.substr(6);
+            if (dllPath && mistake.empty()) mistake = "--dll given twice";
+            if (value.empty() && mistake.empty()) mistake = "--dll is empty";
+            dllPath = value;
         } else if (!name && !looksLikeOption(a) && a != L"--") {
             name = a;
         } else {
@@ -116,7 +127,8 @@ int run(const std::vector<std::wstring>& args) {
         }
     }
     const Command* command = name ? findCommand(*name) : nullptr;
-    if (name && !command) return usage("no command " + utf8(*name));
+    if (!mistake.empty()) return usageError(json, command ? command->name : nullptr, mistake);
+    if (name && !command) return usageError(json, nullptr, "no command " + utf8(*name));
     if (help) {
         if (command)
             printHelp(*command);
@@ -125,7 +137,7 @@ int run(const std::vector<std::wstring>& args) {
         return kOk;
     }
     if (!command) {
-        if (!rest.empty()) return usage("a command comes first");
+        if (!rest.empty()) return usageError(json, nullptr, "a command comes first");
         command = &kDemo;
     }
     std::string why;
@@ -148,7 +160,9 @@ int run(const std::vector<std::wstring>& args) {
 
 int wmain(int argc, wchar_t** argv) {
     try {
-        return tool::run(std::vector<std::wstring>(argv + 1, argv + argc));
+        const int code = tool::run(std::vector<std::wstring>(argv + 1, argv + argc));
+        // Help and the version are written before any session: their output counts too.
+        return code == tool::kOk && tool::outputFailed(nullptr) ? tool::kOutputFailed : code;
     } catch (const std::exception& e) {
         tool::write(tool::Stream::Err, std::string("vantrell: ") + e.what() + "\n");
         return tool::kUnavailable;

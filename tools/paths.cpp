@@ -70,4 +70,23 @@ std::wstring parentOf(const std::wstring& path) {
     return path.substr(0, slash);
 }
 
+Identity identityOf(const std::wstring& path) {
+    Identity id;
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info))
+        id = {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    CloseHandle(h);
+    return id;
+}
+
+Identity volumeOf(const std::wstring& path) {
+    const Identity id = identityOf(path);
+    return id.known ? id : identityOf(parentOf(path));
+}
+
+bool sameVolume(const Identity& a, const Identity& b) { return a.known && b.known && a.volume == b.volume; }
+
 }  // namespace tool

@@ -20,6 +20,20 @@ bool isFolder(const std::wstring& path);
 bool sizeOf(const std::wstring& path, uint64_t& size);  // false when it cannot be read
 // Equal as Windows compares names: ordinal, ignoring letter case.
 bool sameIgnoringCase(const std::wstring& a, const std::wstring& b);
+// A file's identity: a rename keeps it, a copy makes a new one.
+struct Identity {
+    bool known = false;
+    unsigned long volume = 0, high = 0, low = 0;
+    bool operator==(const Identity& o) const {
+        return known && o.known && volume == o.volume && high == o.high && low == o.low;
+    }
+};
+Identity identityOf(const std::wstring& path);
+// The identity of the path, or of its folder when it is not there yet:
+// its volume (under Wine: its file system) is what counts.
+Identity volumeOf(const std::wstring& path);
+bool sameVolume(const Identity& a, const Identity& b);
+
 // The folder that holds it ("C:\a\b.txt" -> "C:\a", "C:\a" -> "C:\").
 std::wstring parentOf(const std::wstring& path);
 

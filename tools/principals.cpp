@@ -14,10 +14,10 @@ std::string Principals::name(host::Object* sid, bool group) {
     std::string result, cls, message;
     try {
         // The second argument is one the natives never read.
-        auto lookup = s_.dll.native<host::Object*(host::Object*, host::Object*)>(native, s_.vm);
-        principal = lookup(sid, nullptr);
-    } catch (const std::logic_error&) {
-        return cache_[sid->chars] = std::string("[this DLL has no ") + native + "]";
+        auto lookup = s_.dll.native<host::Object*(host::Object*, jint)>(native, s_.vm);
+        principal = lookup(sid, 0);
+    } catch (const std::logic_error& e) {
+        return cache_[sid->chars] = "[" + s_.whyNoNative(native, e.what()) + "]";
     }
     if (s_.takePending(cls, message)) {
         result = "[" + cls + ": " + message + "]";

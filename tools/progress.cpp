@@ -15,20 +15,16 @@ bool StatusLine::due() const { return visible_ && (lastDraw_ < 0 || host::monoto
 void StatusLine::draw(std::string text) {
     if (!visible_) return;
     lastDraw_ = host::monotonicSeconds();
+    // Room at the end for the "^C" that a terminal echoes.
     const size_t width = static_cast<size_t>(consoleWidth(stream_));
-    if (text.size() >= width) text.resize(width - 1);
-    // Blanks over what a longer earlier line left (no terminal escapes).
-    const size_t length = text.size();
-    if (length < lastLength_) text += std::string(lastLength_ - length, ' ');
-    lastLength_ = length;
-    write(stream_, "\r" + text);
+    if (text.size() + 3 > width) text.resize(width - 3);
+    drawStatus(stream_, std::move(text));
 }
 
 void StatusLine::clear() {
     if (!visible_ || lastDraw_ < 0) return;
-    write(stream_, "\r" + std::string(lastLength_, ' ') + "\r");
+    clearStatus();
     lastDraw_ = -1;
-    lastLength_ = 0;
 }
 
 ProgressBar::ProgressBar(std::string label, uint64_t total, Stream stream)

@@ -33,7 +33,6 @@ private:
     Stream stream_;
     bool visible_;
     double lastDraw_ = -1;
-    size_t lastLength_ = 0;
 };
 
 class ProgressBar {

@@ -48,12 +48,16 @@ std::string modePermissions(int32_t mode) {
 std::string modeColumn(int32_t mode) {
     std::string out;
     out += mode & kModeDirectory ? 'd' : '-';
+    out += mode & kModeWriteAll ? '-' : 'r';
     out += mode & kModeHidden ? 'h' : '-';
-    out += mode & kModeReparsePoint ? 'l' : '-';
     out += mode & kModeSystem ? 's' : '-';
     out += mode & kModeArchive ? 'a' : '-';
+    out += mode & kModeReparsePoint ? 'l' : '-';
     return out;
 }
+
+const char* const kModeColumnLegend =
+    "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point";
 
 namespace {
 
@@ -128,14 +132,31 @@ bool parseIsoTime(const std::string& text, int64_t& out) {
             }
         }
     }
-    if (*p == 'Z') ++p;
+    // "Z", or an offset from UTC: +01:00, -0530, +09.
+    int offsetMinutes = 0;
+    if (*p == 'Z') {
+        ++p;
+    } else if (*p == '+' || *p == '-') {
+        const int sign = *p++ == '-' ? -1 : 1;
+        int oh = 0, om = 0;
+        if (!(p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9')) return false;
+        oh = (p[0] - '0') * 10 + (p[1] - '0');
+        p += 2;
+        if (*p == ':') ++p;
+        if (p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9') {
+            om = (p[0] - '0') * 10 + (p[1] - '0');
+            p += 2;
+        }
+        if (oh > 23 || om > 59) return false;
+        offsetMinutes = sign * (oh * 60 + om);
+    }
     if (*p || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
     const int64_t days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
     int64_t year;
     unsigned month, day;
     civilFromDays(days, year, month, day);
     if (day != static_cast<unsigned>(d)) return false;  // 2026-02-30
-    out = ((days * 24 + h) * 60 + mi) * 60000LL + s * 1000LL + ms;
+    out = ((days * 24 + h) * 60 + mi - offsetMinutes) * 60000LL + s * 1000LL + ms;
     return true;
 }
 

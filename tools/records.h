@@ -34,14 +34,18 @@ Record readRecord(const host::Object* info);
 
 // "directory hidden archive"; "" when none.
 std::vector<std::string> modeFlags(int32_t mode);
-// "rwxrwxrwx" from the permission bits 16 to 24.
+// "rwxrwxrwx" from the permission bits 16 to 24. The library derives them
+// from the read-only attribute alone: they are no access rights.
 std::string modePermissions(int32_t mode);
-// "d-h--a" style column for listings: directory, hidden, reparse point, system, archive.
+// "dr-sa-" column for listings: folder, read-only, hidden, system,
+// archive, reparse point; kModeColumnLegend says so.
 std::string modeColumn(int32_t mode);
+extern const char* const kModeColumnLegend;
 // ISO 8601 in UTC with milliseconds: "2026-12-01T09:30:00.125Z".
 std::string isoTime(int64_t javaMillis);
 // Java time of now, and of an ISO text ("2026-12-01", "2026-12-01T09:30",
-// "...:00", "...:00.125", optional "Z"); false when it cannot be read.
+// "...:00", "...:00.125", then "Z" or an offset such as "+01:00"; no
+// mark means UTC); false when it cannot be read.
 int64_t javaNow();
 bool parseIsoTime(const std::string& text, int64_t& javaMillis);
 

@@ -101,10 +101,24 @@ Session::Session(bool jsonOutput, host::Library& library, const char* commandNam
 }
 
 int Session::start() {
+    if (stoppedBeforeStart()) return kCancelled;
     auto init = native<void()>("nInitStatic");
     if (!init) return kUnavailable;
     (*init)();
-    return failed() ? kJavaException : kOk;
+    if (failed()) return kJavaException;
+    return stoppedBeforeStart() ? kCancelled : kOk;
+}
+
+bool Session::stoppedBeforeStart() {
+    if (!cancelRequested()) return false;
+    interruptReported = true;
+    note(std::string("stopped with Ctrl-C before ") + command + " began: nothing was done");
+    return true;
+}
+
+std::string Session::whyNoNative(const char* name, const std::string& refusal) const {
+    if (refusal.rfind("native not exported", 0) == 0) return std::string("this DLL has no ") + name;
+    return "vantrell.exe calls " + std::string(name) + " in a way the natives table does not declare (" + refusal + ")";
 }
 
 host::Object* Session::string(const std::wstring& text) { return vm.newString(utf16(text)); }
@@ -150,10 +164,8 @@ int Session::unavailable(const std::string& why) {
     return kUnavailable;
 }
 
-int Session::usage(const std::string& why) {
-    write(Stream::Err, "vantrell " + std::string(command) + ": " + why + " (see vantrell " + command + " --help)\n");
-    return kUsage;
-}
+int Session::usage(const std::string& why) { return usageError(json, command, why); }
+int Session::refuse(const std::string& why) { return usageError(json, command, why, false); }
 
 void Session::warn(const std::string& text) {
     write(Stream::Err, "vantrell " + std::string(command) + ": " + text + "\n");
@@ -164,9 +176,37 @@ void Session::out(const Json& j) { write(Stream::Out, j.str() + "\n"); }
 void Session::note(const std::string& text) { write(Stream::Err, text + "\n"); }
 
 int Session::finish(int code) {
-    if (vm.violations().empty()) return code;
-    for (const std::string& v : vm.violations()) write(Stream::Err, "vantrell: JNI rule broken: " + v + "\n");
-    return kViolation;
+    if (cancelRequested() && !interruptReported && code != kCancelled && code != kUsage)
+        note("note: Ctrl-C came while the system was at work, too late to stop it: what is shown is what it did");
+    if (!vm.violations().empty()) {
+        for (const std::string& v : vm.violations()) write(Stream::Err, "vantrell: JNI rule broken: " + v + "\n");
+        return kViolation;
+    }
+    return outputFailed(command) ? kOutputFailed : code;
+}
+
+int usageError(bool json, const char* command, const std::string& why, bool pointToHelp) {
+    const std::string who = command ? std::string(" ") + command : std::string();
+    if (json) {
+        Json j;
+        j.beginObject().field("usage", why);
+        if (command) j.field("command", command);
+        write(Stream::Out, j.endObject().str() + "\n");
+    } else {
+        write(Stream::Err,
+              "vantrell" + who + ": " + why + (pointToHelp ? " (see vantrell" + who + " --help)" : "") + "\n");
+    }
+    return kUsage;
+}
+
+bool outputFailed(const char* command) {
+    const unsigned long code = outputError();
+    if (code == 0) return false;
+    // A reader that went away (vantrell ls | head) wants no more: no message.
+    if (!readerGone(code))
+        write(Stream::Err, "vantrell" + (command ? " " + std::string(command) : std::string()) +
+                               ": cannot write the output: " + systemText(code) + "\n");
+    return true;
 }
 
 }  // namespace tool

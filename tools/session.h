@@ -22,6 +22,7 @@ enum Exit : int {
     kJavaException = 3,  // a native left a Java exception pending
     kUnavailable = 4,    // the DLL lacks the native, or the system the feature
     kViolation = 5,      // the DLL broke a rule of JNI (seen by the stand-in VM)
+    kOutputFailed = 6,   // standard output could not be written (a full disk, a closed pipe)
     kCancelled = 130,    // stopped with Ctrl-C
 };
 
@@ -38,20 +39,31 @@ public:
     const bool json;
     const char* const command;  // "stat": names the command in messages
 
-    // nInitStatic: kOk, or the exit code after reporting why start-up failed.
+    // nInitStatic: kOk, or the exit code after reporting why start-up failed
+    // or that Ctrl-C came before the command began.
     int start();
+    // True, after saying so, when Ctrl-C came before the command's native
+    // ran: nothing was done.
+    bool stoppedBeforeStart();
+    // The command has said what Ctrl-C stopped, or that it could not stop
+    // the system: finish() adds nothing.
+    bool interruptReported = false;
 
-    // The native `name` typed by Sig, or nothing after reporting "this DLL
-    // has no <name>".
+    // The native `name` typed by Sig, or nothing after reporting why the
+    // loader refused it.
     template <class Sig>
     std::optional<host::Native<Sig>> native(const char* name) {
         try {
             return dll.native<Sig>(name, vm);
         } catch (const std::logic_error& e) {
-            unavailable(std::string("this DLL has no ") + name + " (" + e.what() + ")");
+            unavailable(whyNoNative(name, e.what()));
             return std::nullopt;
         }
     }
+
+    // What the loader's refusal of `name` means: the DLL lacks the native,
+    // or the call does not match the natives table.
+    std::string whyNoNative(const char* name, const std::string& refusal) const;
 
     // A Java string in the VM.
     host::Object* string(const std::wstring& text);
@@ -68,6 +80,9 @@ public:
     // Reports, in text or JSON, and returns the exit code.
     int unavailable(const std::string& why);
     int usage(const std::string& why);
+    // A command line that names what cannot be done ("'a' and 'a' are the
+    // same file"): reported as a usage error, without the pointer to --help.
+    int refuse(const std::string& why);
     // "vantrell stat: " + text on stderr, in text mode and JSON alike.
     void warn(const std::string& text);
     // Prints a finished JSON document, or the text.
@@ -76,9 +91,18 @@ public:
     void note(const std::string& text);  // to stderr, text mode and JSON alike
 
     // The exit code after a command: kViolation (with the violations
-    // printed) when the VM saw the DLL break a JNI rule.
+    // printed) when the VM saw the DLL break a JNI rule, kOutputFailed when
+    // standard output could not be written. A Ctrl-C that the command did
+    // not speak of is named: the system finished what it was doing.
     int finish(int code);
 };
+
+// Reports a usage error (on stderr, or as {"usage", "command"} on stdout
+// with --json) and returns kUsage. `command` may be null.
+int usageError(bool json, const char* command, const std::string& why, bool pointToHelp = true);
+// True, after saying why on stderr (not for a closed pipe), when standard
+// output could not be written.
+bool outputFailed(const char* command);
 
 // The dotted Java name of a JNI class name: "java/io/IOException" -> "java.io.IOException".
 std::string dotted(const std::string& jniName);

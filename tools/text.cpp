@@ -28,6 +28,60 @@ std::string sizeText(uint64_t bytes) {
     return humanBytes(static_cast<double>(bytes)) + format(" (%llu bytes)", n);
 }
 
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += format("\\x%02x", u);
+        }
+    }
+    return out;
+}
+
+std::string wrapped(const std::string& text, size_t width, size_t indent, size_t startColumn) {
+    std::string out;
+    size_t column = startColumn;  // where the line being filled stands
+    bool empty = true;            // no word on it yet
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string source = text.substr(at, end - at);
+        at = end + 1;
+        if (source.empty()) {  // a paragraph ends
+            if (!empty) out += "\n";
+            out += "\n";
+            column = 0;
+            empty = true;
+            continue;
+        }
+        for (size_t w = 0; w < source.size();) {
+            const size_t space = std::min(source.find(' ', w), source.size());
+            const std::string word = source.substr(w, space - w);
+            w = space + 1;
+            if (word.empty()) continue;
+            if (!empty && column + 1 + word.size() > width) {
+                out += "\n" + std::string(indent, ' ');
+                column = indent;
+                empty = true;
+            }
+            out += (empty ? "" : " ") + word;
+            column += (empty ? 0 : 1) + word.size();
+            empty = false;
+        }
+    }
+    if (!empty) out += "\n";
+    return out;
+}
+
 std::string counted(uint64_t n, const char* one, const char* many) {
     return format("%llu %s", static_cast<unsigned long long>(n), n == 1 ? one : many);
 }

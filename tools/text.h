@@ -17,6 +17,14 @@ std::u16string utf16(const std::wstring& wide);
 std::string humanBytes(double bytes);
 // A size as the text output shows it: "5 bytes", "1.5 MiB (1572864 bytes)".
 std::string sizeText(uint64_t bytes);
+// The text with control characters shown as escapes (a newline as "\n",
+// others as "\x01"), so that a name stays on its line.
+std::string printable(const std::string& utf8);
+// The text with each paragraph (lines up to a blank line) filled into
+// lines of at most `width` columns; lines after the first start with
+// `indent` blanks, the first one at `startColumn` (what the caller has
+// printed before it on that line).
+std::string wrapped(const std::string& text, size_t width, size_t indent = 0, size_t startColumn = 0);
 // "1 entry", "3 entries"
 std::string counted(uint64_t n, const char* one, const char* many);
 // printf into a std::string

@@ -8,3 +8,7 @@ set_tests_properties(tool.WineRun${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQ
 add_test(NAME tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/trash_home_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
 set_tests_properties(tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+# Ctrl-C, a second file system and names only Linux can make: from the Linux side.
+add_test(NAME tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
+set_tests_properties(tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)

@@ -18,6 +18,24 @@ check() {
     fi
 }
 
+# Ctrl-C as a terminal sends it: to every process of the session that
+# $wrapper leads (a wrapper started with setsid).
+interrupt() { kill -INT -- "-$wrapper" 2>/dev/null; }
+
+# Waits at most $1 seconds for $wrapper to end (then kills its session);
+# sets $status to its exit code, or "timeout".
+wait_wrapper() {
+    local i=0
+    while kill -0 "$wrapper" 2>/dev/null && [ $i -lt $(($1 * 20)) ]; do sleep 0.05; i=$((i + 1)); done
+    if kill -0 "$wrapper" 2>/dev/null; then
+        kill -KILL -- "-$wrapper" 2>/dev/null
+        status=timeout
+    else
+        wait "$wrapper"
+        status=$?
+    fi
+}
+
 # The script's exit code.
 verdict() {
     [ $failures -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -71,7 +71,7 @@ struct ToolProcess::State {
     }
 };
 
-ToolProcess::ToolProcess(const std::vector<std::wstring>& args) : state_(new State) {
+ToolProcess::ToolProcess(const std::vector<std::wstring>& args, const std::wstring& stdoutFile) : state_(new State) {
     std::wstring commandLine = quoted(host::Library::besideExecutable(L"vantrell.exe"));
     for (const auto& a : args) commandLine += L" " + quoted(a);
 
@@ -91,7 +91,11 @@ ToolProcess::ToolProcess(const std::vector<std::wstring>& args) : state_(new Sta
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nullptr;
-    startup.hStdOutput = outWrite;
+    HANDLE file = stdoutFile.empty()
+                      ? INVALID_HANDLE_VALUE
+                      : CreateFileW(stdoutFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                    OPEN_EXISTING, 0, nullptr);
+    startup.hStdOutput = file != INVALID_HANDLE_VALUE ? file : outWrite;
     startup.hStdError = errWrite;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
@@ -99,6 +103,7 @@ ToolProcess::ToolProcess(const std::vector<std::wstring>& args) : state_(new Sta
         state_->process = PROCESS_INFORMATION{};
     CloseHandle(outWrite);
     CloseHandle(errWrite);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     state_->outReader = std::thread([s = state_] { s->drain(s->outRead, s->out); });
     state_->errReader = std::thread([s = state_] { s->drain(s->errRead, s->err); });
 }
@@ -146,5 +151,9 @@ ToolResult ToolProcess::finish(unsigned timeoutMs) {
 }
 
 ToolResult runTool(const std::vector<std::wstring>& args) { return ToolProcess(args).finish(); }
+
+ToolResult runToolInto(const std::wstring& file, const std::vector<std::wstring>& args) {
+    return ToolProcess(args, file).finish();
+}
 
 }  // namespace tool_test

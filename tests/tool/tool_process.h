@@ -13,8 +13,9 @@ struct ToolResult {
 
 class ToolProcess {
 public:
-    // Starts vantrell.exe (beside the test program) with the arguments.
-    explicit ToolProcess(const std::vector<std::wstring>& args);
+    // Starts vantrell.exe (beside the test program) with the arguments; its
+    // standard output goes to `stdoutFile` when one is named.
+    explicit ToolProcess(const std::vector<std::wstring>& args, const std::wstring& stdoutFile = {});
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -32,5 +33,7 @@ private:
 
 // Runs the tool to its end.
 ToolResult runTool(const std::vector<std::wstring>& args);
+// Runs the tool to its end with its standard output written to `file`.
+ToolResult runToolInto(const std::wstring& file, const std::vector<std::wstring>& args);
 
 }  // namespace tool_test

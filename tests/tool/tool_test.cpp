@@ -15,6 +15,7 @@ using testing::Not;
 using testing_support::ScratchDir;
 using testing_support::toUtf8;
 using tool_test::runTool;
+using tool_test::runToolInto;
 using tool_test::ToolProcess;
 
 namespace {
@@ -35,6 +36,71 @@ std::string unixPathOf(const std::wstring& path) {
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Java time of the file's last write, -1 when it cannot be read.
+long long modifiedMillis(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    const long long ticks =
+        static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                               data.ftLastWriteTime.dwLowDateTime);
+    return ticks / 10000 - 11644473600000LL;
+}
+
+// A folder on another file system than the test's scratch folders (a tmpfs
+// under Wine), or "" when there is none.
+std::wstring otherFileSystem() {
+    if (!underWine()) return {};
+    const std::wstring shm = L"Z:\\dev\\shm";
+    auto volume = [](const std::wstring& path) -> long long {
+        HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return -1;
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool ok = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        return ok ? static_cast<long long>(info.dwVolumeSerialNumber) : -1;
+    };
+    ScratchDir probe;
+    const long long there = volume(shm);
+    return there >= 0 && there != volume(probe.path()) ? shm : std::wstring();
+}
+
+// A folder of the test's own under `parent`, removed with what it holds (one level).
+class FolderUnder {
+public:
+    explicit FolderUnder(const std::wstring& parent)
+        : path_(parent + L"\\vantrell-tool-test-" + std::to_wstring(GetCurrentProcessId())) {
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~FolderUnder() { remove(path_); }
+    const std::wstring& path() const { return path_; }
+
+private:
+    static void remove(const std::wstring& folder) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") continue;
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    remove(folder + L"\\" + name);
+                else
+                    DeleteFileW((folder + L"\\" + name).c_str());
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        RemoveDirectoryW(folder.c_str());
+    }
+    std::wstring path_;
+};
+
+std::string userName() {
+    wchar_t name[256];
+    DWORD n = 256;
+    return GetUserNameW(name, &n) ? toUtf8(name) : std::string();
+}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -86,7 +152,7 @@ TEST(Tool, StatShowsTheRecordAsTextAndJson) {
     auto text = runTool({L"stat", file});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_THAT(text.out, HasSubstr("size      5 bytes"));
-    EXPECT_THAT(text.out, HasSubstr("perms     rwxrwxrwx"));
+    EXPECT_THAT(text.out, HasSubstr("mode      0x01ff0100  archive writable\n"));
 
     auto json = runTool({L"--json", L"stat", file, L"--ex"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
@@ -94,6 +160,14 @@ TEST(Tool, StatShowsTheRecordAsTextAndJson) {
     EXPECT_THAT(json.out, HasSubstr("\"flags\":[\"archive\"]"));
     EXPECT_THAT(json.out, HasSubstr("\"owner\":{\"sid\":\"S-1-"));
     EXPECT_THAT(json.out, HasSubstr("\"accessedMillis\":"));
+
+    // The owner of a file this test made is the test's own account.
+    const std::string user = userName();
+    ASSERT_FALSE(user.empty());
+    EXPECT_THAT(json.out, HasSubstr("\"name\":\"" + user + "\"},\"group\":{"));
+    auto ex = runTool({L"stat", file, L"--ex"});
+    EXPECT_EQ(ex.exitCode, 0) << ex.err;
+    EXPECT_THAT(ex.out, testing::ContainsRegex("\nowner     S-1-\\S+  \\(" + user + "\\)\n"));
 }
 
 TEST(Tool, PendingExceptionNamesTheCommandAndThePath) {
@@ -126,9 +200,14 @@ TEST(Tool, LsListsEveryEntry) {
     EXPECT_THAT(json.out, HasSubstr("{\"name\":\"b.txt\",\"type\":\"file\",\"size\":2,"));
     EXPECT_THAT(json.out, HasSubstr("{\"name\":\"sub\",\"type\":\"directory\",\"size\":0,"));
 
+    // Through a pipe: one line per entry, no header, no count.
     auto text = runTool({L"ls", dir.path(), L"--ex"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_THAT(text.out, HasSubstr("3 entries in " + toUtf8(dir.path())));
+    EXPECT_EQ(occurrences(text.out, "\n"), 3u) << text.out;
+    EXPECT_THAT(text.out, HasSubstr("----a-        2 B  "));
+    EXPECT_THAT(text.out, HasSubstr("  b.txt\n"));
+    EXPECT_THAT(text.out, HasSubstr("  sub\n"));
+    EXPECT_THAT(text.out, Not(HasSubstr("entries")));
     EXPECT_THAT(text.out + text.err, Not(HasSubstr("\r"))) << "no live count without a terminal";
 }
 
@@ -191,9 +270,32 @@ TEST(Tool, AttribAndTouchChangeWhatTheyName) {
         EXPECT_EQ(GetFileAttributesW(file.c_str()) & watched, c.expected) << toUtf8(c.changes[0]);
     }
 
-    auto touch = runTool({L"touch", file, L"--time", L"2020-01-02T03:04:05.678Z", L"--modified", L"--json"});
-    EXPECT_EQ(touch.exitCode, 0) << touch.err;
-    EXPECT_THAT(touch.out, HasSubstr("\"modified\":\"2020-01-02T03:04:05.678Z\",\"modifiedMillis\":1577934245678"));
+    for (const wchar_t* time :
+         {L"2020-01-02T03:04:05.678Z", L"2020-01-02T04:04:05.678+01:00", L"2020-01-01T22:34:05.678-0430"}) {
+        auto touch = runTool({L"touch", file, L"--time", time, L"--modified", L"--json"});
+        EXPECT_EQ(touch.exitCode, 0) << touch.err;
+        EXPECT_THAT(touch.out, HasSubstr("\"modified\":\"2020-01-02T03:04:05.678Z\",\"modifiedMillis\":1577934245678"))
+            << toUtf8(time);
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_ARCHIVE));
+    }
+}
+
+// A time is stored exactly or not at all: a file system that would keep
+// another one (ext4 ends in 2446) leaves the file as it was.
+TEST(Tool, TouchStoresATimeExactlyOrRefusesIt) {
+    ScratchDir dir;
+    const std::wstring file = dir.writeFile(L"t.txt", "t");
+    ASSERT_EQ(runTool({L"touch", file, L"--millis", L"1577934245678", L"--modified"}).exitCode, 0);
+    auto r = runTool({L"touch", file, L"--time", L"9999-12-31T23:59:59Z", L"--modified"});
+    if (r.exitCode == 0) {
+        EXPECT_EQ(modifiedMillis(file), 253402300799000LL) << r.out;
+    } else {
+        EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
+        EXPECT_THAT(r.err, HasSubstr("cannot store 9999-12-31T23:59:59.000Z (it kept "));
+        EXPECT_THAT(r.err, HasSubstr("the file has its earlier times again"));
+        EXPECT_EQ(modifiedMillis(file), 1577934245678LL);
+    }
 }
 
 // Every argument is checked before a native runs: exit code 2 and what is wrong.
@@ -201,8 +303,10 @@ TEST(Tool, CommandLineMistakesAreNamed) {
     expectCases({
         {{L"frobnicate"}, 2, "vantrell: no command frobnicate"},
         {{L"help", L"frobnicate"}, 2, "no command frobnicate"},
-        {{L"stat"}, 2, "vantrell stat: one PATH expected"},
-        {{L"stat", L"a", L"b"}, 2, "one PATH expected"},
+        {{L"stat"}, 2, "vantrell stat: missing operand: one PATH expected"},
+        {{L"stat", L"a", L"b"}, 2, "vantrell stat: extra operand 'b' (see vantrell stat --help)"},
+        {{L"--json", L"stat", L"a", L"b"}, 2, "{\"usage\":\"extra operand 'b'\",\"command\":\"stat\"}\n"},
+        {{L"frobnicate", L"--json"}, 2, "{\"usage\":\"no command frobnicate\"}\n"},
         {{L"stat", L"x", L"--bogus"}, 2, "unknown option --bogus"},
         {{L"stat", L"a", L"-x"}, 2, "unknown option -x"},
         {{L"stat", L"a", L"-h"}, 2, "unknown option -h"},
@@ -226,6 +330,11 @@ TEST(Tool, CommandLineMistakesAreNamed) {
         {{L"thumb", L"f", L"32"}, 2, "FILE WIDTH HEIGHT [OUT.bmp] expected"},
         {{L"touch", L"f", L"--time", L"2020-01-01", L"--millis", L"5"}, 2, "--time and --millis contradict each other"},
         {{L"touch", L"f", L"--time", L"2026-02-30"}, 2, "--time wants an ISO date"},
+        {{L"touch", L"f", L"--time", L"2026-01-01T00:00+24:00"}, 2, "--time wants an ISO date"},
+        {{L"touch", L"f", L"--time", L"1600-01-01T00:00:00Z"},
+         2,
+         "--time 1600-01-01T00:00:00Z is outside the times Windows stores (1601-01-01T00:00:00.000Z to 30828-"},
+        {{L"touch", L"f", L"--millis", L"-11644473600001"}, 2, "is outside the times Windows stores"},
         {{L"touch", L"f", L"--millis", L"99999999999999999999"}, 2, "--millis wants a whole number"},
         {{L"attrib", L"f", L"+r", L"-r"}, 2, "+r and -r contradict each other"},
         {{L"attrib", L"f", L"-H", L"+h"}, 2, "+h and -h contradict each other"},
@@ -235,7 +344,7 @@ TEST(Tool, CommandLineMistakesAreNamed) {
         {{L"ln", L"a", L"b"}, 2, "give -s"},
         {{L"cmp", L"a"}, 2, "FILE1 and FILE2 expected"},
         {{L"menu", L"C:\\a\\x", L"C:\\b\\y"}, 2, "the PATHs must lie in one folder"},
-        {{L"natives", L"extra"}, 2, "no arguments expected"},
+        {{L"natives", L"extra"}, 2, "extra operand 'extra'"},
         {{L"demo", L"--size", L"-1"}, 2, "--size wants a whole number from 0"},
         {{L"stat", L"x", L"--dll"}, 2, "--dll needs a value"},
         {{L"--dll", L"", L"stat", L"x"}, 2, "--dll is empty"},
@@ -295,6 +404,9 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
              " --pattern five.txt)"},
         {{L"ls", missing}, 3, "vantrell ls: " + toUtf8(missing) + "\\*: java.io.IOException: "},
         {{L"trash", missing}, 1, toUtf8(missing) + ": no such file or folder"},
+        {{L"cp", file, file}, 2, "'" + toUtf8(file) + "' and '" + toUtf8(file) + "' are the same file\n"},
+        {{L"mv", file, dir.path()}, 2, "are the same file"},
+        {{L"readlink", file}, 1, "vantrell readlink: " + toUtf8(file) + ": not a symbolic link\n"},
         {{L"trash", L""}, 2, "PATH is empty"},
         {{L"trash", tooLong}, 1, "paths of 260 characters or more never reach the shell; this one has 300"},
         {{L"thumb", folder, L"32", L"32"}, 2, toUtf8(folder) + " is a folder; thumb wants a file"},
@@ -353,7 +465,7 @@ TEST(Tool, OneLookAcrossCommands) {
         {{L"stat", file}, 0, "size      293.0 KiB (300000 bytes)"},
         {{L"stat", file, L"--json"}, 0, "\"size\":300000,"},
         {{L"ls", dir.path()}, 0, " 293.0 KiB  "},
-        {{L"ls", only}, 0, "1 entry in " + toUtf8(only)},
+        {{L"ls", only}, 0, "  one.txt\n"},
         {{L"cmp", file, small}, 1, "different: sizes 293.0 KiB (300000 bytes) and 300 bytes"},
         {{L"cp", file, dir / L"copy.bin"}, 0, "copied 293.0 KiB (300000 bytes) to"},
         {{L"mv", dir / L"copy.bin", dir / L"renamed.bin"},
@@ -362,6 +474,13 @@ TEST(Tool, OneLookAcrossCommands) {
     });
     auto rename = runTool({L"mv", dir / L"renamed.bin", dir / L"again.bin"});
     EXPECT_THAT(rename.out + rename.err, Not(HasSubstr("progress"))) << "a rename has no progress to speak of";
+
+    // A copy over in an instant has no rate and no word on progress.
+    const std::wstring six = dir.writeFile(L"six.txt", "123456");
+    auto tiny = runTool({L"cp", six, dir / L"six-copy.txt"});
+    EXPECT_EQ(tiny.exitCode, 0) << tiny.err;
+    EXPECT_EQ(tiny.out, "copied 6 bytes to " + toUtf8(dir / L"six-copy.txt") + "\n");
+    EXPECT_EQ(tiny.err, "");
 }
 
 // Where Wine differs from Windows in a way that touches data, the tool says
@@ -385,6 +504,23 @@ TEST(Tool, WineDifferencesThatTouchDataAreSaidOnce) {
         occurrences(mv.err, "the name is still case.txt (Wine does not rename when only the letter case changes)"), 1u)
         << mv.err;
     EXPECT_THAT(mv.out, Not(HasSubstr("renamed")));
+
+    const std::wstring dotted = dir.writeFile(L".dotted.txt", "d");
+    auto attrib = runTool({L"attrib", dotted, L"-h"});
+    EXPECT_EQ(attrib.exitCode, 4) << attrib.out << attrib.err;
+    EXPECT_THAT(attrib.err,
+                HasSubstr("hidden is still on (Wine marks every file whose name starts with a dot hidden)\n"));
+    EXPECT_THAT(attrib.err, Not(HasSubstr("archive")));
+
+    const std::wstring other = otherFileSystem();
+    if (!other.empty()) {
+        const std::wstring folder = dir.makeDir(L"folder");
+        FolderUnder there(other);
+        auto moved = runTool({L"mv", folder, there.path() + L"\\folder"});
+        EXPECT_EQ(moved.exitCode, 2) << moved.out << moved.err;
+        EXPECT_THAT(moved.err, HasSubstr("cannot move a folder to another volume"));
+        EXPECT_TRUE(exists(folder));
+    }
 
     auto watch = runTool({L"watch", dir.path(), L"--subtree", L"--timeout", L"1"});
     EXPECT_EQ(watch.exitCode, 0) << watch.err;
@@ -410,31 +546,97 @@ TEST(Tool, TrashRefusesOnlyWhereWineWouldDeleteForGood) {
     if (!underWine()) GTEST_SKIP() << "the refusal concerns Wine's recycle bin only";
     ScratchDir dir;
     const std::wstring data = dir.makeDir(L"data");
+    const std::wstring notAFolder = dir.writeFile(L"not-a-folder", "x");
     const std::wstring xdg = testing_support::toWide(unixPathOf(data));
+    const std::wstring xdgFile = testing_support::toWide(unixPathOf(notAFolder));
     struct Row {
-        const wchar_t* xdgDataHome;
-        bool moved;
+        std::wstring xdgDataHome;
+        bool force;
+        int exitCode;
+        std::string says;
+        bool kept, inTrash;
     };
-    const Row rows[] = {
-        {L"/nonexistent/vantrell-data", false},
-        {xdg.c_str(), true},
+    const std::vector<Row> rows = {
+        {L"/nonexistent/vantrell-data", false, 4, "Wine would delete it for good", true, false},
+        {xdgFile, false, 4, "not-a-folder is a file, not a folder", true, false},
+        {xdgFile, true, 4, "\"moved\":false,\"deletedForGood\":true,\"reason\":\"the shell reported success, but",
+         false, false},
+        {xdg, false, 0, "\"moved\":true,\"now\":\"", false, true},
     };
     int n = 0;
     for (const Row& row : rows) {
         const std::wstring name = L"item" + std::to_wstring(++n) + L".txt";
         const std::wstring file = dir.writeFile(name, "keep");
-        EnvironmentVariable xdgVariable(L"XDG_DATA_HOME", row.xdgDataHome);
-        auto r = runTool({L"trash", file, L"--json"});
-        if (row.moved) {
-            EXPECT_EQ(r.exitCode, 0) << n << ": " << r.out << r.err;
-            EXPECT_THAT(r.out, HasSubstr("\"moved\":true")) << n;
-            EXPECT_TRUE(exists(data + L"\\Trash\\files\\" + name)) << n << ": in the trash folder Wine uses";
-        } else {
-            EXPECT_EQ(r.exitCode, 4) << n << ": " << r.out << r.err;
-            EXPECT_THAT(r.out, HasSubstr("Wine would delete")) << n;
-            EXPECT_TRUE(exists(file)) << n;
-        }
+        EnvironmentVariable xdgVariable(L"XDG_DATA_HOME", row.xdgDataHome.c_str());
+        std::vector<std::wstring> args{L"trash", file, L"--json"};
+        if (row.force) args.push_back(L"--force");
+        auto r = runTool(args);
+        EXPECT_EQ(r.exitCode, row.exitCode) << n << ": " << r.out << r.err;
+        EXPECT_THAT(r.out, HasSubstr(row.says)) << n;
+        EXPECT_EQ(exists(file), row.kept) << n;
+        EXPECT_EQ(exists(data + L"\\Trash\\files\\" + name), row.inTrash) << n << ": in the trash folder Wine uses";
     }
+
+    // Several paths in one call, each said on a line of its own.
+    EnvironmentVariable xdgVariable(L"XDG_DATA_HOME", xdg.c_str());
+    const std::wstring first = dir.writeFile(L"first.txt", "1"), second = dir.writeFile(L"second.txt", "2");
+    auto both = runTool({L"trash", first, second});
+    EXPECT_EQ(both.exitCode, 0) << both.out << both.err;
+    EXPECT_EQ(occurrences(both.out, "moved to the recycle bin: "), 2u) << both.out;
+    EXPECT_TRUE(exists(data + L"\\Trash\\files\\first.txt") && exists(data + L"\\Trash\\files\\second.txt"));
+
+    // Wine moves to its trash by renaming: what lies on another file system
+    // it would delete.
+    const std::wstring other = otherFileSystem();
+    if (other.empty()) return;
+    FolderUnder there(other);
+    const std::wstring folder = there.path() + L"\\folder";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    auto refused = runTool({L"trash", folder});
+    EXPECT_EQ(refused.exitCode, 4) << refused.out << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("it is on another file system than the trash folder"));
+    EXPECT_TRUE(exists(folder));
+}
+
+// The demonstration works in a folder it made and removes only what it
+// put there.
+TEST(Tool, DemoRemovesOnlyWhatItMade) {
+    ScratchDir temp;
+    EnvironmentVariable tmp(L"TMP", temp.path().c_str());
+    EnvironmentVariable tempVariable(L"TEMP", temp.path().c_str());
+    ToolProcess demo({L"demo", L"--size", L"64"});
+    ASSERT_TRUE(demo.waitForOutput("$ vantrell cp", 60000));
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((temp / L"vantrell-sample-*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindClose(find);
+    const std::wstring root = temp / data.cFileName;
+    const std::wstring mine = root + L"\\mine.txt";
+    HANDLE h = CreateFileW(mine.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    auto r = demo.finish();
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(exists(mine)) << "a file the demonstration did not make is left alone";
+    EXPECT_FALSE(exists(root + L"\\big.bin"));
+    EXPECT_THAT(r.err, HasSubstr("holds more than the demonstration made: it stays"));
+    DeleteFileW(mine.c_str());
+    RemoveDirectoryW(root.c_str());
+}
+
+// Output that cannot be written is an error, not a success.
+TEST(Tool, OutputThatCannotBeWrittenIsAnError) {
+    const std::wstring full = L"Z:\\dev\\full";
+    HANDLE device = CreateFileW(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) GTEST_SKIP() << "needs the full device (Wine's Z:\\dev\\full)";
+    CloseHandle(device);
+    ScratchDir dir;
+    const std::wstring file = dir.writeFile(L"f.txt", "f");
+    auto stat = runToolInto(full, {L"stat", file});
+    EXPECT_EQ(stat.exitCode, 6) << stat.err;
+    EXPECT_THAT(stat.err, HasSubstr("vantrell stat: cannot write the output: "));
+    EXPECT_EQ(runToolInto(full, {L"--help"}).exitCode, 6);
 }
 
 TEST(Tool, MenuListsTheShellsItems) {
