@@ -56,8 +56,7 @@ std::string modeColumn(int32_t mode) {
     return out;
 }
 
-const char* const kModeColumnLegend =
-    "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point";
+const char* const kModeColumnLegend = "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point";
 
 namespace {
 
