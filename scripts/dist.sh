@@ -3,7 +3,9 @@
 # fragment of each architecture, the Java declarations' bundle, RELEASE.md
 # and SHA256SUMS. Everything comes from the builds of the presets win32,
 # win64 (the DLLs and the fragments made from them) and linux (the jar); a
-# build that exists is reused, one that does not is configured without tests.
+# build that exists is reused, one that does not is configured as
+# scripts/build.sh configures it (so that scripts/test.sh can reuse it), and
+# only the release's targets are built.
 # usage: scripts/dist.sh [OUT]        (default: dist/ in the checkout)
 # VANTRELL_BUILD_DIR puts the builds elsewhere than build/ (scripts/reproducible.sh);
 # VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it).
@@ -19,7 +21,7 @@ build() {  # preset target...
     log="$builds/$preset-dist.log"
     mkdir -p "$builds"
     if [ ! -f "$builds/$preset/CMakeCache.txt" ]; then
-        cmake --preset "$preset" -S "$root" -B "$builds/$preset" -DVANTRELL_TESTS=OFF >"$log" 2>&1 ||
+        cmake --preset "$preset" -S "$root" -B "$builds/$preset" >"$log" 2>&1 ||
             { cat "$log" >&2; exit 1; }
     fi
     for target in "$@"; do

@@ -96,6 +96,14 @@ std::string extendedLimit(const std::wstring& folder, const std::wstring& search
         kLongest, folder.size() + 1, kLongest - folder.size() - 1);
 }
 
+// The columns a UTF-8 text takes, counted as one per character (a wide
+// East Asian character counts as one too).
+size_t columns(const std::string& utf8Text) {
+    size_t n = 0;
+    for (const char c : utf8Text) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return n;
+}
+
 int runLs(Session& s, Args& a) {
     const bool ex = a.flag(L"--ex");
     const std::optional<std::wstring> pattern = a.value(L"--pattern");
@@ -176,15 +184,15 @@ int runLs(Session& s, Args& a) {
             row.created = isoTime(r.created);
             row.owner = r.owner ? names.name(r.owner, false) : "-";
             if (row.owner.empty() || row.owner[0] == '[') row.owner = utf8(r.owner->chars);
-            ownerWidth = std::max(ownerWidth, row.owner.size());
+            ownerWidth = std::max(ownerWidth, columns(row.owner));
         }
         rows.push_back(std::move(row));
     }
     auto line = [&](const Row& row) {
         std::string text = format("%-6s %10s  %-24s  ", row.attrs.c_str(), row.size.c_str(), row.modified.c_str());
         if (ex)
-            text += format("%-24s  %-24s  %-*s  ", row.accessed.c_str(), row.created.c_str(),
-                           static_cast<int>(ownerWidth), row.owner.c_str());
+            text += format("%-24s  %-24s  ", row.accessed.c_str(), row.created.c_str()) + row.owner +
+                    std::string(ownerWidth - columns(row.owner) + 2, ' ');
         return text + row.name + "\n";
     };
     if (terminal) s.out(line({"attrs", "size", "modified", "accessed", "created", "owner", "name"}));

@@ -67,10 +67,12 @@ std::string wineWouldDelete(const WineTrash& t, const std::wstring& path) {
     return {};
 }
 
-std::set<std::wstring> namesIn(const std::wstring& folder) {
+// The names in `folder` that begin with `prefix`: Wine keeps an item's name
+// in its trash, or adds "-" and eight hex digits when the name is taken.
+std::set<std::wstring> namesIn(const std::wstring& folder, const std::wstring& prefix) {
     std::set<std::wstring> names;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    HANDLE find = FindFirstFileW((folder + L"\\" + prefix + L"*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
         names.insert(data.cFileName);
@@ -113,7 +115,8 @@ Outcome trashOne(Session& s, const std::wstring& path, bool force, const std::op
         o.code = kUnavailable;
         return o;
     }
-    const std::set<std::wstring> before = wine ? namesIn(wine->files()) : std::set<std::wstring>();
+    const std::wstring name = baseName(path);
+    const std::set<std::wstring> before = wine ? namesIn(wine->files(), name) : std::set<std::wstring>();
     const bool said = (*trash)(s.string(path));
     if (s.failed(path)) {
         o.code = kJavaException;
@@ -127,8 +130,8 @@ Outcome trashOne(Session& s, const std::wstring& path, bool force, const std::op
     o.moved = true;
     if (!wine) return o;  // the recycle bin of Windows keeps what the shell accepted
     // Under Wine "moved" is said only for what is in the trash folder now.
-    for (const std::wstring& name : namesIn(wine->files()))
-        if (!before.count(name)) o.now = wine->files() + L"\\" + name;
+    for (const std::wstring& now : namesIn(wine->files(), name))
+        if (!before.count(now)) o.now = wine->files() + L"\\" + now;
     if (exists(path)) {
         o.moved = false;
         o.code = kNo;

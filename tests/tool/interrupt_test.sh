@@ -18,7 +18,9 @@ start_session() {
 #    is what the system did (the move finished, or the source is intact).
 other="$(mktemp -d /dev/shm/vantrell-test.XXXXXX 2>/dev/null)"
 [ -n "$other" ] && trap 'rm -rf "$scratch" "$other"' EXIT
-if [ -n "$other" ] && [ "$(stat -c %d "$scratch")" != "$(stat -c %d "$other")" ]; then
+# (A container's /dev/shm may be too small: the move needs 512 MiB there.)
+if [ -n "$other" ] && [ "$(stat -c %d "$scratch")" != "$(stat -c %d "$other")" ] &&
+    [ "$(df --output=avail -k "$other" | tail -n 1)" -gt 700000 ]; then
     truncate -s 512M "$scratch/big.bin"
     start_session move "$tool" mv "$scratch/big.bin" "$other/big.bin"
     # Ctrl-C once the system is moving: the destination has appeared.
@@ -36,7 +38,7 @@ if [ -n "$other" ] && [ "$(stat -c %d "$scratch")" != "$(stat -c %d "$other")" ]
             "status $status: $said"
     fi
 else
-    echo "skip  no second file system in /dev/shm"
+    echo "skip  no second file system with 512 MiB free in /dev/shm"
 fi
 
 # 2. A name with a newline keeps to its line.
@@ -45,5 +47,67 @@ mkdir "$scratch/names"
 listed="$("$wine_run" "$tool" ls "$scratch/names")"
 check "ls shows a newline in a name as \\n" \
     "$([ "$(wc -l <<<"$listed")" = 1 ] && grep -qF 'two\nlines' <<<"$listed" && echo yes)" "$listed"
+
+# On a terminal (a pseudo-terminal): runs the wrapper with the arguments
+# after $1, types Ctrl-C once the output holds the text $1, and prints
+# "status N" and the screen's lines as the terminal shows them, worked out
+# from the bytes (carriage return, line feed, erase to the end of the line;
+# other escapes change nothing that is checked).
+on_terminal() {
+    python3 - "$@" <<'PY'
+import os, pty, re, select, sys, time
+trigger = sys.argv[1].encode()
+pid, fd = pty.fork()
+if pid == 0:
+    os.execvp(sys.argv[2], sys.argv[2:])
+out, sent, end = b"", False, time.time() + 60
+while time.time() < end:
+    if not sent and trigger in out:
+        os.write(fd, b"\x03")
+        sent = True
+    if select.select([fd], [], [], 0.02)[0]:
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        out += data
+_, status = os.waitpid(pid, 0)
+lines, line, col = [], [], 0
+for token in re.findall(rb"\x1b\[[0-9;?]*[A-Za-z]|\r|\n|[^\x1b\r\n]", out):
+    if token == b"\r":
+        col = 0
+    elif token == b"\n":
+        lines.append("".join(line).rstrip())
+        line, col = [], 0
+    elif token == b"\x1b[K":
+        del line[col:]
+    elif not token.startswith(b"\x1b"):
+        line[col:col + 1] = [token.decode("latin-1")]
+        col += 1
+lines.append("".join(line).rstrip())
+print("status %d" % os.waitstatus_to_exitcode(status))
+print("\n".join(l for l in lines if l))
+PY
+}
+
+# 3. Ctrl-C wipes the progress bar, and "^C" stands on a line of its own
+#    above the result.
+truncate -s 1G "$scratch/one.bin"
+truncate -s 1G "$scratch/two.bin"
+screen="$(on_terminal "comparing [" "$wine_run" "$tool" cmp "$scratch/one.bin" "$scratch/two.bin")"
+check "Ctrl-C wipes the bar and puts ^C on a line of its own" \
+    "$(grep -qx "status 130" <<<"$screen" && ! grep -q "comparing \[" <<<"$screen" &&
+        grep -A1 -x '\^C' <<<"$screen" | grep -q "^cancelled with Ctrl-C" && echo yes)" "$screen"
+
+# 4. ls stops printing at Ctrl-C.
+mkdir "$scratch/many"
+(cd "$scratch/many" && seq -w 20000 | xargs touch)
+screen="$(on_terminal "00001" "$wine_run" "$tool" ls "$scratch/many")"
+printed="$(sed -n 's/^stopped with Ctrl-C after printing \([0-9]*\) of 20000 entries$/\1/p' <<<"$screen")"
+check "ls stops printing at Ctrl-C" \
+    "$(grep -qx "status 130" <<<"$screen" && [ -n "$printed" ] && [ "$printed" -lt 20000 ] && echo yes)" \
+    "$(tail -n 3 <<<"$screen")"
 
 verdict
