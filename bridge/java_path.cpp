@@ -33,12 +33,14 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
     status_ = Status::Ok;
 }
 
-bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage) {
+bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage, const char* zeroMessage) {
     switch (path.status()) {
     case JavaPath::Status::Ok: return true;
     case JavaPath::Status::NoMemory: return throwOutOfMemory(env, "Cannot allocate path buffer");
     case JavaPath::Status::ZeroUnit:
-        return throwIllegalArgument(env, noCharactersMessage ? noCharactersMessage : "Invalid input path");
+        return throwIllegalArgument(env, zeroMessage           ? zeroMessage
+                                         : noCharactersMessage ? noCharactersMessage
+                                                               : "Invalid input path");
     case JavaPath::Status::NoCharacters:
         if (noCharactersMessage) throwIllegalArgument(env, noCharactersMessage);
         return false;

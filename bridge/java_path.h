@@ -49,8 +49,9 @@ private:
 // the copy could not be had; when the VM gave no characters,
 // IllegalArgumentException with `noCharactersMessage` (null: the VM's own
 // error is left alone); for a zero unit in the path,
-// IllegalArgumentException with `noCharactersMessage`, or "Invalid input
-// path" when there is none.
-bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr);
+// IllegalArgumentException with `zeroMessage`, else `noCharactersMessage`,
+// else "Invalid input path".
+bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr,
+                 const char* zeroMessage = nullptr);
 
 }  // namespace vantrell

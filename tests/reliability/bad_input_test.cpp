@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 
 using host::Object;
 using reliability::Caller;
@@ -155,6 +156,137 @@ TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
             }
         }
     }
+}
+
+// Paths a caller may well pass: names the ordinary Win32 form rewrites
+// (each with a twin it would name instead), devices, pipes, the literal
+// forms, long paths, mixed separators and relative paths; and zeros. Each
+// native's answer is printed as a table; the refusals the library owes are
+// checked. The shell's natives are left to their own sweep.
+class HostilePaths : public BadInput {
+protected:
+    std::wstring literal(const std::wstring& path) { return L"\\\\?\\" + path; }
+    void write(const std::wstring& path, const std::string& bytes) {
+        HANDLE h = CreateFileW(literal(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << testing_support::toUtf8(path);
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    }
+    std::string read(const std::wstring& path) {
+        HANDLE h =
+            CreateFileW(literal(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return "<missing>";
+        char buffer[64];
+        DWORD n = 0;
+        ReadFile(h, buffer, sizeof buffer, &n, nullptr);
+        CloseHandle(h);
+        return std::string(buffer, n);
+    }
+    // Writes a file of the bytes unless it already has their size.
+    void keep(const std::wstring& path, const std::string& bytes) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(literal(path).c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+            data.nFileSizeLow == bytes.size())
+            return;
+        write(path, bytes);
+    }
+    // The hostile files and their twins, made again before every call
+    // where a call took them away or wrote them over.
+    void prepare() {
+        for (const wchar_t* name :
+             {L"victim.", L"victim", L"trail ", L"trail", L"nul", L"con.txt", L"aux", L"com1", L"lpt1", L"conin$"})
+            keep(places_->scratch / name, testing_support::toUtf8(name));
+        CreateDirectoryW(literal(longFolder()).c_str(), nullptr);
+        keep(longFile(), "long");
+        CopyFileW(places_->file2.c_str(), places_->file1.c_str(), TRUE);
+    }
+    std::wstring longFolder() { return places_->scratch / std::wstring(150, L'd'); }
+    std::wstring longFile() { return longFolder() + L"\\" + std::wstring(150, L'f'); }
+};
+
+TEST_F(HostilePaths, EveryPathArgumentNamesTheWrittenFileOrRefuses) {
+    prepare();
+    const std::wstring one = places_->file1;
+    std::wstring mixed = one;
+    mixed[mixed.rfind(L'\\')] = L'/';
+    mixed[2] = L'/';
+    ASSERT_GT(longFile().size(), 300u);
+    ASSERT_TRUE(SetCurrentDirectoryW(places_->scratch.path().c_str()));
+    enum Expect { Any, Refused, Device };
+    const struct {
+        const char* kind;
+        std::wstring text;
+        Expect expect;
+    } kinds[] = {
+        {"zero inside", one + L'\0' + L"tail", Refused},
+        {"zero at start", L'\0' + one, Refused},
+        {"trailing dot", places_->scratch / L"victim.", Any},
+        {"trailing space", places_->scratch / L"trail ", Any},
+        {"nul in folder", places_->scratch / L"nul", Any},
+        {"con.txt", places_->scratch / L"con.txt", Any},
+        {"aux", places_->scratch / L"aux", Any},
+        {"com1", places_->scratch / L"com1", Any},
+        {"lpt1", places_->scratch / L"lpt1", Any},
+        {"conin$", places_->scratch / L"conin$", Any},
+        {"device NUL", L"NUL", Device},
+        {"device CON", L"CON", Device},
+        {"device COM1", L"COM1", Device},
+        {"raw disk", L"\\\\.\\PhysicalDrive0", Device},
+        {"pipe", L"\\\\.\\pipe\\vantrell-none", Device},
+        {"\\\\?\\ form", literal(one), Any},
+        {"\\\\?\\UNC\\ form", L"\\\\?\\UNC\\localhost\\vantrell-none\\one.bin", Any},
+        {"300 characters", longFile(), Any},
+        {"mixed slashes", mixed, Any},
+        {"relative", L"one.bin", Any},
+    };
+    { SCOPED_TRACE("GoogleTest makes the lock of its traces on first use"); }
+    const std::set<std::string> deviceRefusers = {"nGetFileInfo", "nCopyFileCallback", "nMoveFileCallback",
+                                                  "nCompareByteByByte"};
+    for (const PathArgument& a : pathArguments()) {
+        if (std::string(a.native) == "nShellMenuAttach" || std::string(a.native) == "nGetThumbnail") continue;
+        {
+            // A first call lets the system make what it makes once.
+            prepare();
+            Caller warmUp(vm, dll);
+            a.call(warmUp, *places_, str(places_->scratch / L"victim."));
+            vm.clearViolations();
+        }
+        // Taking a footprint costs tens of milliseconds under Wine: one
+        // for all the kinds of a native's argument.
+        prepare();
+        const Footprint before = Footprint::take(vm, nullptr);
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(a.native) + " " + a.argument + ": " + k.kind);
+            prepare();
+            Caller caller(vm, dll);
+            const bool placeholder = a.call(caller, *places_, str(k.text));
+            const reliability::CallRecord& r = caller.record;
+            if (!r.pendingClass.empty()) {
+                EXPECT_TRUE(placeholder) << "an exception is pending but the result is no placeholder";
+            }
+            EXPECT_EQ(r.leftoverLocals, 0);
+            for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
+            vm.clearViolations();
+            if (k.expect == Refused) {
+                const bool trash = std::string(a.native) == "nMoveToTrash";
+                EXPECT_EQ(r.pendingClass, trash ? "" : "java/lang/IllegalArgumentException");
+                EXPECT_TRUE(placeholder);
+            }
+            if (k.expect == Device && deviceRefusers.count(a.native)) {
+                EXPECT_EQ(r.pendingClass, "java/io/IOException");
+            }
+            // The twins are never touched.
+            EXPECT_EQ(read(places_->scratch / L"victim"), "victim");
+            EXPECT_EQ(read(places_->scratch / L"trail"), "trail");
+            std::printf("hostile path | %-28s %-11s | %-15s | %s %s\n", a.native, a.argument, k.kind,
+                        r.pendingClass.empty() ? (placeholder ? "placeholder" : "answered") : r.pendingClass.c_str(),
+                        r.pendingMessage.c_str());
+        }
+        prepare();
+        EXPECT_EQ(Footprint::take(vm, nullptr), before) << a.native << " " << a.argument;
+    }
+    SetCurrentDirectoryW(L"C:\\");
 }
 
 // The recycle bin takes a name of fewer than MAX_PATH characters (the shell

@@ -67,15 +67,16 @@ check "what was printed before Ctrl-C is kept" "$(grep -q changed "$scratch/watc
 check "what it prints on stderr while it stops arrives" \
     "$(grep -q "stopped with Ctrl-C after 1 change" "$scratch/watch.err" && echo yes)" "$(cat "$scratch/watch.err")"
 
-# A comparison that never ends by itself (a device has no size) says after
-# Ctrl-C how far it got.
-start_piped endless separate "$tool" cmp /dev/zero /dev/zero
-for i in $(seq 200); do pgrep -s "$wrapper" -f "cmp /dev/zero" >/dev/null && break; sleep 0.05; done
+# A comparison that does not end by itself in the test's time (a sparse file
+# of 1 TiB; the library reads no device) says after Ctrl-C how far it got.
+truncate -s 1T "$scratch/endless"
+start_piped endless separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+for i in $(seq 200); do pgrep -s "$wrapper" -f "cmp $scratch/endless" >/dev/null && break; sleep 0.05; done
 sleep 1  # the comparison is under way
 interrupt
 finish 30
 check "a cancelled cmp says how many bytes it compared" \
-    "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\): the same so far" \
+    "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\) of 1\.0 TiB \(1099511627776 bytes\): the same so far" \
         "$scratch/endless.out" && echo yes)" "status $status: $(cat "$scratch/endless.out")"
 
 # 2. Streams that share a destination keep the order in which they were written.
