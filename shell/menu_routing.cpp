@@ -63,6 +63,7 @@ bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
 // a menu does); an accelerator carries 1 in the high word.
 bool isMenuCommand(WPARAM wParam, LPARAM lParam) { return HIWORD(wParam) == 0 && lParam == 0; }
 
+// The record whose address a message carries.
 template <class Record>
 const Record& recordOf(LPARAM lParam) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the record's address
@@ -174,6 +175,14 @@ LRESULT endRoutingOnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void destroyShellMenuObject(ShellMenu* menu) {
+    // A retired object of the window owns the command that is queued (it
+    // was chosen before this object was made), and still needs the routing
+    // for it: the routing goes with that object.
+    if (retiredMenuOf(menu->ownerWindow())) {
+        menu->routingEnded();
+        delete menu;
+        return;
+    }
     if (releaseMessage() != 0 && shellCommandQueued(*menu) &&
         PostMessageW(menu->ownerWindow(), releaseMessage(), 0, 0)) {
         retireMenu(menu);

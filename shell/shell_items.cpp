@@ -53,8 +53,9 @@ HMENU menuBarOf(HWND window) {
 UINT ShellItems::firstIdAbove(HMENU menu, HWND window, UINT first, UINT last) {
     UINT highest = 0;
     const auto note = [&highest](UINT id, HMENU) {
-        // A submenu's item may carry no identifier of its own (-1).
-        if (id != static_cast<UINT>(-1) && id > highest) highest = id;
+        // A command carries 16 bits of identifier. A submenu's item may
+        // carry none (-1) or its submenu's handle, which no command has.
+        if (id <= 0xFFFF && id > highest) highest = id;
         return true;
     };
     everyItem(menu, note);

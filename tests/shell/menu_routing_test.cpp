@@ -544,6 +544,10 @@ TEST_F(MenuRouting, TheShellGetsOnlyWhatBelongsToItsOwnItemsAndMenus) {
     item.hSubMenu = cascade;
     item.dwTypeData = const_cast<LPWSTR>(L"Own cascade");
     InsertMenuItemW(popup, 99, TRUE, &item);
+    // A cascade appended the short way carries its submenu's handle where a
+    // command has its identifier.
+    HMENU appended = CreatePopupMenu();
+    AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(appended), L"Own cascade, appended");
     StandInContextMenu shell(3);
     shell.withSubmenu = true;
     script.menus.push_back(&shell);
@@ -708,6 +712,19 @@ TEST_F(MenuRouting, AnObjectKeptForAQueuedCommandGoesAfterItWhateverComesBetween
     EXPECT_EQ(SendMessageW(hwnd(), WM_COMMAND, 10000, 0), 0);
     EXPECT_EQ(later.invoked.size(), 1u) << "the later object no longer routes";
     destroy(next);
+    EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+
+    // The later object destroyed before the kept one's command arrives.
+    StandInContextMenu keptAgain(3), between(3);
+    const jlong keptObject = attachStandIn(keptAgain);
+    PostMessageW(hwnd(), WM_COMMAND, 10000, 0);
+    destroy(keptObject);
+    destroy(attachStandIn(between));
+    window().seen.clear();
+    pump();
+    EXPECT_EQ(keptAgain.invoked.size(), 1u);
+    EXPECT_TRUE(window().seen.empty()) << "the kept object's command reached the window";
+    EXPECT_EQ(keptAgain.refs() + between.refs(), 0u);
     EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
 
     StandInContextMenu lost(3);
