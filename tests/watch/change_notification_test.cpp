@@ -108,6 +108,36 @@ TEST_F(ChangeNotification, SecondOfTwoFoldersSignalsUntilReArmed) {
     expectNothingPending();
 }
 
+// A folder whose name ends in a dot beside the one without it, and a
+// folder whose path is longer than 260 characters: each watch sees its own
+// folder's change only.
+TEST_F(ChangeNotification, FoldersTheOrdinaryFormCannotNameAreWatched) {
+    const std::wstring literal = L"\\\\?\\";
+    const std::wstring dotted = scratch / L"dir.";
+    const std::wstring plain = scratch.makeDir(L"dir");
+    const std::wstring deep = scratch / (std::wstring(130, L'd') + L"\\" + std::wstring(130, L'e'));
+    ASSERT_TRUE(CreateDirectoryW((literal + dotted).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((literal + deep.substr(0, deep.rfind(L'\\'))).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((literal + deep).c_str(), nullptr));
+    ASSERT_GT(deep.size(), size_t(MAX_PATH));
+    const jlong hDotted = watch(dotted), hPlain = watch(plain), hDeep = watch(deep);
+    expectNothingPending();
+    ASSERT_NE(hDotted, -1);
+    ASSERT_NE(hPlain, -1);
+    ASSERT_NE(hDeep, -1);
+    CloseHandle(CreateFileW((literal + dotted + L"\\new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    EXPECT_EQ(wait({hDotted}, false, kLongEnough), 0);
+    EXPECT_EQ(wait({hPlain, hDeep}, false, 0), kTimeout);
+    CloseHandle(CreateFileW((literal + deep + L"\\new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    EXPECT_EQ(wait({hDeep}, false, kLongEnough), 0);
+    EXPECT_EQ(wait({hPlain}, false, 0), kTimeout);
+    DeleteFileW((literal + dotted + L"\\new").c_str());
+    DeleteFileW((literal + deep + L"\\new").c_str());
+    RemoveDirectoryW((literal + deep).c_str());
+    RemoveDirectoryW((literal + deep.substr(0, deep.rfind(L'\\'))).c_str());
+    RemoveDirectoryW((literal + dotted).c_str());
+}
+
 // Wine does not signal changes below the watched folder itself, so what
 // the system is asked for is recorded by a stand-in that passes the call on.
 TEST_F(ChangeNotification, SubtreeFlagAndFilterReachTheSystem) {
