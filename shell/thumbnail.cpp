@@ -51,12 +51,12 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     // A zero-terminated copy (a zero inside is refused): the file name is
     // its tail.
     JavaPath full(env, path);
-    if (!requirePath(env, full, "Invalid input path")) return 0;
+    if (!requirePath(env, full, "Invalid input path", "Invalid path")) return 0;
     const wchar_t* text = full.c_str();
     // A name that the ordinary Win32 form rewrites (a trailing dot or
     // space, a reserved device name) resolves to another file or a device
     // in the shell, which takes no literal form.
-    if (ordinaryFormRewrites(text, full.length())) return throwIllegalArgument(env, "Invalid input path");
+    if (ordinaryFormRewrites(text, full.length())) return throwIllegalArgument(env, "Invalid path");
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
     if (!split.usable) return throwIllegalArgument(env, "Invalid path");
     const std::size_t d = split.folderUnits;

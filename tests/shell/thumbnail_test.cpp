@@ -62,7 +62,7 @@ TEST_F(Thumbnail, PathsWithAZeroInsideAreRefused) {
     for (const std::u16string& path : cases) {
         SCOPED_TRACE(testing_support::toUtf8(std::wstring(path.begin(), path.end())));
         EXPECT_EQ(thumbnail(vm.newString(path), 96, 64), 0);
-        expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+        expectThrown("java/lang/IllegalArgumentException", "Invalid path");
     }
     EXPECT_TRUE(extractor.locations.empty());
     EXPECT_TRUE(script.parsedNames.empty());
@@ -81,7 +81,7 @@ TEST_F(Thumbnail, NamesTheOrdinaryFormRewritesAreRefused) {
     for (const std::wstring& path : cases) {
         SCOPED_TRACE(testing_support::toUtf8(path));
         EXPECT_EQ(thumbnail(path), 0);
-        expectThrown("java/lang/IllegalArgumentException", "Invalid input path");
+        expectThrown("java/lang/IllegalArgumentException", "Invalid path");
     }
     EXPECT_TRUE(extractor.locations.empty());
     EXPECT_TRUE(script.parsedNames.empty());

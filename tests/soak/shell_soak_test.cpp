@@ -174,7 +174,7 @@ TEST_F(ShellSoak, Thumbnails) {
         {"nGetThumbnail", "name that the ordinary form rewrites",
          [&] {
              const bool none = thumbnail(rewrittenPath, 96, 64, 0) == 0;
-             return expect(none, "a bitmap") + pending("java/lang/IllegalArgumentException", "Invalid input path");
+             return expect(none, "a bitmap") + pending("java/lang/IllegalArgumentException", "Invalid path");
          }},
         {"nGetThumbnail", "null path",
          [&] {
