@@ -29,6 +29,12 @@ set(CMAKE_CXX_FLAGS_INIT "-femulated-tls -stdlib++-isystem ${_vantrell_libstdcxx
 foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS_INIT "-B${VANTRELL_GCC_POSIX_DIR} -L${VANTRELL_GCC_POSIX_DIR} -pthread")
 endforeach()
+# That libstdc++ pads the type information of the standard exceptions
+# differently from clang, and the linker warns of each such section it
+# merges (hundreds of lines): the link runs through a script that leaves out
+# exactly that warning and says why.
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/clang-mingw-link.sh)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/clang-mingw-link.sh)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

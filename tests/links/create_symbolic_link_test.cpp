@@ -92,10 +92,7 @@ protected:
         host::ImportPatch peek = dll.replaceImport("kernel32.dll", "CreateFileW", nullptr);
         void* createFile = peek.original<void*>();
         peek.restore();
-        HMODULE module = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCWSTR>(createFile), &module);
-        return module;
+        return testing_support::moduleHolding(createFile);
     }
 };
 

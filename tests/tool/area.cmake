@@ -4,6 +4,16 @@ add_dependencies(${target} vantrell_tool)
 add_test(NAME tool.WineRun${VANTRELL_TEST_SUFFIX}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
 set_tests_properties(tool.WineRun${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+# The wrapper's server start and end: it stops the build's Wine, so no other
+# test runs beside it. The wrapper is one script in every build: the gcc
+# builds' 32- and 64-bit tools drive it.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_test(NAME tool.WineServer${VANTRELL_TEST_SUFFIX}
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_BINARY_DIR}/wine-run
+            $<TARGET_FILE:vantrell_tool> --server)
+    set_tests_properties(tool.WineServer${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+        RUN_SERIAL TRUE)
+endif()
 # trash under Wine where HOME decides the trash folder: only the Linux side can set it.
 add_test(NAME tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/trash_home_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)

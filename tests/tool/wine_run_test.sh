@@ -1,8 +1,11 @@
 #!/bin/bash
 # The Wine wrapper as its callers use it: output through a pipe arrives while
 # the program runs, in order, all of it also after Ctrl-C, and the wrapper
-# ends with the program even when a process that the program started lives on.
-#   wine_run_test.sh WINE_RUN VANTRELL_EXE
+# ends with the program even when a process that the program started lives on;
+# one command never ends another's; names outside ASCII work in any locale.
+#   wine_run_test.sh WINE_RUN VANTRELL_EXE           (beside other tests)
+#   wine_run_test.sh WINE_RUN VANTRELL_EXE --server  the server's start and
+#       end: stops the build's Wine, so ctest runs it with no other test
 . "$(dirname "$0")/script_support.sh"
 
 # Waits up to $2 seconds for file $1 to hold the text $3.
@@ -31,6 +34,16 @@ start_piped() {
     wrapper=$!
 }
 
+# Whether the Windows process of the wrapper's command $1 runs (the wrapper's
+# own command line holds the same words).
+program_runs() { ps -o args= -s "$wrapper" | grep -v -e '^/bin/bash ' -e '^perl ' | grep -qF -- "$1"; }
+# Waits until it runs, and a second more: the command is under way.
+wait_until_under_way() {
+    local i
+    for i in $(seq 200); do program_runs "$1" && break; sleep 0.05; done
+    sleep 1
+}
+
 # Ctrl-C as the terminal sends it: to every process of the wrapper's session.
 interrupt() { kill -INT -- "-$wrapper" 2>/dev/null; }
 
@@ -46,6 +59,50 @@ finish() {  # waits for the wrapper (at most $1 seconds) and the reader; sets $s
     fi
     wait "$reader"
 }
+
+if [ "${3:-}" = --server ]; then
+    build="$(cd "$(dirname "$wine_run")" && pwd)"
+    state="$build/wine-state"
+    # Ctrl-C while the server starts (Wine's services are started then) ends
+    # the wrapper with 130, and the program does not start.
+    echo data >"$scratch/source"
+    "$wine_run" --stop
+    start_piped early separate "$tool" cp "$scratch/source" "$scratch/copy"
+    for i in $(seq 200); do
+        [ -S "/proc/$(cat "$state/wineserver.pid" 2>/dev/null)/cwd/socket" ] && break
+        sleep 0.05
+    done
+    sleep 0.1  # the services' start, which takes about a second, is under way
+    interrupt
+    finish 60
+    check "Ctrl-C while the server starts ends with 130 and the program never runs" \
+        "$([ "$status" = 130 ] && [ ! -e "$scratch/copy" ] && grep -q "stopped with Ctrl-C before" "$scratch/early.err" &&
+            echo yes)" "status $status: $(cat "$scratch/early.out" "$scratch/early.err")"
+    check "the next command finds the set-up complete" \
+        "$("$wine_run" "$tool" cp "$scratch/source" "$scratch/copy" >/dev/null 2>&1 && cmp -s "$scratch/source" \
+            "$scratch/copy" && echo yes)"
+
+    # A program whose server is stopped under it does not end with 0 (Wine
+    # ends it so, whatever it had done).
+    start_piped cut separate "$tool" cmp /dev/zero /dev/zero
+    wait_until_under_way "cmp /dev/zero"
+    WINEPREFIX="$build/wineprefix" wineserver -k
+    finish 30
+    check "a program whose server was killed under it ends with 137 and says so" \
+        "$([ "$status" = 137 ] && grep -q "wineserver of this build ended while" "$scratch/cut.err" && echo yes)" \
+        "status $status: $(cat "$scratch/cut.err")"
+
+    # With no program running, a stop ends the server and the display.
+    "$wine_run" --start
+    server="$(cat "$state/wineserver.pid")" display="$(cat "$state/xvfb.pid")"
+    "$wine_run" --stop
+    ended() { case "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" in "" | Z) true ;; *) false ;; esac; }
+    for i in $(seq 100); do ended "$server" && ended "$display" && break; sleep 0.05; done
+    check "a stop with no program running ends the server and the display" \
+        "$(ended "$server" && ended "$display" && echo yes)" "server $server, display $display"
+    verdict
+    exit
+fi
 
 "$wine_run" --start
 
@@ -71,13 +128,31 @@ check "what it prints on stderr while it stops arrives" \
 # of 1 TiB; the library reads no device) says after Ctrl-C how far it got.
 truncate -s 1T "$scratch/endless"
 start_piped endless separate "$tool" cmp "$scratch/endless" "$scratch/endless"
-for i in $(seq 200); do pgrep -s "$wrapper" -f "cmp $scratch/endless" >/dev/null && break; sleep 0.05; done
-sleep 1  # the comparison is under way
+wait_until_under_way "cmp $scratch/endless"
 interrupt
 finish 30
 check "a cancelled cmp says how many bytes it compared" \
     "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\) of 1\.0 TiB \(1099511627776 bytes\): the same so far" \
         "$scratch/endless.out" && echo yes)" "status $status: $(cat "$scratch/endless.out")"
+
+# A command runs on while another command of the same build starts and ends,
+# and while something asks for the build's Wine to be stopped (as every
+# command once did at its end): the server stays while a program runs.
+start_piped survivor separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+wait_until_under_way "cmp $scratch/endless"
+other="$("$wine_run" "$tool" --version 2>&1)"
+"$wine_run" --stop 2>"$scratch/stop.err"
+sleep 1  # what a stop had ended would be gone
+check "a long command survives another command's start and end, and a stop" \
+    "$(kill -0 "$wrapper" 2>/dev/null && program_runs "cmp $scratch/endless" && echo yes)" \
+    "$(cat "$scratch/survivor.out" "$scratch/survivor.err")"
+check "the stop says why it left the server running" \
+    "$(grep -q "a program of this build still runs" "$scratch/stop.err" && echo yes)" "$(cat "$scratch/stop.err")"
+interrupt
+finish 30
+check "the surviving command ends as its own Ctrl-C says" \
+    "$([ "$status" = 130 ] && grep -q "the same so far" "$scratch/survivor.out" && case "$other" in vantrell*) echo yes ;; esac)" \
+    "status $status, the other command said: $other"
 
 # 2. Streams that share a destination keep the order in which they were written.
 start_piped order shared cmd /c "echo one & echo two 1>&2 & echo three"
@@ -111,5 +186,37 @@ long="$(head -c 33000 /dev/zero | tr '\0' x)"
 status=$?
 check "a command line past 32,767 characters is refused with its length" \
     "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
+
+# 6b. Output that cannot be passed on is no success: stdout on a full device.
+"$wine_run" "$tool" natives >/dev/full 2>"$scratch/full.err"
+status=$?
+check "output that cannot be written ends with 6, and says so" \
+    "$([ $status = 6 ] && grep -q "could not be written" "$scratch/full.err" && echo yes)" "status $status"
+
+# 6c. With only stdout redirected, a terminal's stderr reaches the program
+#     itself, so its progress display shows (python3's pty is the terminal).
+head -c 20000000 /dev/zero >"$scratch/big1.bin"
+cp "$scratch/big1.bin" "$scratch/big2.bin"
+on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
+    '"$0" "$1" cmp "$2" "$3" >"$4"' "$wine_run" "$tool" "$scratch/big1.bin" "$scratch/big2.bin" \
+    "$scratch/cmp.out" 2>&1 | tr -d '\r')"
+check "stderr on a terminal shows the progress bar while stdout goes to a file" \
+    "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
+
+# 7. Names outside ASCII, where the caller has no locale or the C locale:
+#    Wine cannot write them under the C locale, so the wrapper gives it one
+#    with UTF-8.
+echo "Привет" >"$scratch/дом.txt"
+for locale in none LC_ALL=C; do
+    rm -f "$scratch/копия.txt"
+    if [ $locale = none ]; then
+        env -u LANG -u LC_ALL -u LC_CTYPE "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" \
+            >"$scratch/locale.out" 2>&1
+    else
+        env -u LANG "$locale" "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" >"$scratch/locale.out" 2>&1
+    fi
+    check "a Cyrillic name is read and written with locale $locale" \
+        "$(cmp -s "$scratch/дом.txt" "$scratch/копия.txt" && echo yes)" "$(cat "$scratch/locale.out")"
+done
 
 verdict

@@ -2,6 +2,7 @@
 // system's answer, null for a function the system lacks, and one answer
 // for threads that ask at the same time.
 #include "bridge/optional_function.h"
+#include "support/dll_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,13 @@ namespace {
 
 using CreateSymbolicLinkProc = BOOLEAN(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
 
-HMODULE moduleOf(const void* address) {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       static_cast<LPCWSTR>(address), &module);
-    return module;
-}
-
 }  // namespace
 
 TEST(OptionalFunction, TheSystemsAnswerOrNull) {
     OptionalSystemFunction<CreateSymbolicLinkProc> present(fileFunctionsModule, "CreateSymbolicLinkW");
     OptionalSystemFunction<CreateSymbolicLinkProc> absent(fileFunctionsModule, "CreateNoSuchThingW");
-    const auto expected = reinterpret_cast<CreateSymbolicLinkProc>(
-        reinterpret_cast<void*>(GetProcAddress(moduleOf(fileFunctionsModule()), "CreateSymbolicLinkW")));
+    const auto expected = reinterpret_cast<CreateSymbolicLinkProc>(reinterpret_cast<void*>(
+        GetProcAddress(testing_support::moduleHolding(fileFunctionsModule()), "CreateSymbolicLinkW")));
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(present.get(), expected);
     EXPECT_EQ(present.get(), expected);
