@@ -84,8 +84,9 @@ if [ "${3:-}" = --server ]; then
 
     # A program whose server is stopped under it does not end with 0 (Wine
     # ends it so, whatever it had done).
-    start_piped cut separate "$tool" cmp /dev/zero /dev/zero
-    wait_until_under_way "cmp /dev/zero"
+    truncate -s 1T "$scratch/endless"  # the library reads no device
+    start_piped cut separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+    wait_until_under_way "cmp $scratch/endless"
     WINEPREFIX="$build/wineprefix" wineserver -k
     finish 30
     check "a program whose server was killed under it ends with 137 and says so" \
