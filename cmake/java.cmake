@@ -23,3 +23,31 @@ set(VANTRELL_RUN_JUNIT ${VANTRELL_RUN_SUITE} ${VANTRELL_JAVA} ${VANTRELL_JUNIT_L
 set(VANTRELL_WINDOWS_JAVA_X64 ${CMAKE_SOURCE_DIR}/build/windows-java/x64 CACHE PATH
     "Windows x64 Java runtime (scripts/setup.sh installs it)")
 set(VANTRELL_WINDOWS_JAVA_X64_EXE ${VANTRELL_WINDOWS_JAVA_X64}/bin/java.exe)
+# The platform's Java libraries that scripts/setup.sh fetches into
+# build/java-libs (one row each in scripts/java-libs.txt): each row's file as
+# VANTRELL_JAVA_LIB_<artifact>, or VANTRELL_JAVA_LIB_<artifact>_<classifier>
+# (VANTRELL_JAVA_LIB_org.eclipse.equinox.common, ..._sources).
+set(VANTRELL_JAVA_LIBS_DIR ${CMAKE_SOURCE_DIR}/build/java-libs CACHE PATH
+    "The platform's Java libraries (scripts/setup.sh fetches them)")
+file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/java-libs.txt java_lib_rows REGEX "^[^#]")
+foreach(row IN LISTS java_lib_rows)
+    string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+    list(GET fields 0 java_lib_file)
+    list(GET fields 1 java_lib_coordinates)
+    string(REPLACE ":" ";" java_lib_coordinates "${java_lib_coordinates}")
+    list(GET java_lib_coordinates 1 java_lib_name)
+    list(LENGTH java_lib_coordinates java_lib_parts)
+    if(java_lib_parts GREATER 4)
+        list(GET java_lib_coordinates 4 java_lib_classifier)
+        string(APPEND java_lib_name _${java_lib_classifier})
+    endif()
+    set(VANTRELL_JAVA_LIB_${java_lib_name} ${VANTRELL_JAVA_LIBS_DIR}/${java_lib_file})
+    if(NOT EXISTS ${VANTRELL_JAVA_LIB_${java_lib_name}})
+        message(WARNING "${VANTRELL_JAVA_LIB_${java_lib_name}} is missing (scripts/setup.sh fetches it)")
+    endif()
+endforeach()
+# The Eclipse runtime's progress monitors (IProgressMonitor, NullProgressMonitor,
+# SubMonitor) and the OSGi framework that its tracing names.
+set(VANTRELL_ECLIPSE_RUNTIME_CLASSPATH
+    ${VANTRELL_JAVA_LIB_org.eclipse.equinox.common} ${VANTRELL_JAVA_LIB_org.eclipse.osgi})
+set(VANTRELL_SWT_JAR ${VANTRELL_JAVA_LIB_org.eclipse.swt.win32.win32.x86_64})

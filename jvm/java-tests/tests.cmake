@@ -5,19 +5,23 @@
 
 set(java_classes ${CMAKE_BINARY_DIR}/java/classes)
 set(bridge_classes ${CMAKE_CURRENT_BINARY_DIR}/classes)
+# The application's stand-ins (java/CMakeLists.txt makes them) beside the
+# Eclipse runtime's own jar.
+set(stand_ins ${java_classes}/test-support-without-runtime)
+string(REPLACE ";" ":" runtime_classpath "${VANTRELL_ECLIPSE_RUNTIME_CLASSPATH}")
 file(GLOB_RECURSE bridge_java_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java-tests/src/*.java)
 add_custom_command(OUTPUT ${bridge_classes}.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${bridge_classes}
-    COMMAND ${VANTRELL_JAVAC} --release 11 -encoding UTF-8 -Xlint:all -Werror -d ${bridge_classes}
-            -cp "${java_classes}/main:${java_classes}/test-support:${VANTRELL_JUNIT_LAUNCHER}" ${bridge_java_sources}
+    COMMAND ${VANTRELL_JAVAC} --release 17 -encoding UTF-8 -Xlint:all -Werror -d ${bridge_classes}
+            -cp "${java_classes}/main:${stand_ins}:${runtime_classpath}:${VANTRELL_JUNIT_LAUNCHER}" ${bridge_java_sources}
     COMMAND ${CMAKE_COMMAND} -E touch ${bridge_classes}.stamp
-    DEPENDS ${bridge_java_sources} ${java_classes}/main.stamp ${java_classes}/test-support.stamp
+    DEPENDS ${bridge_java_sources} ${java_classes}/main.stamp ${stand_ins}.stamp
     COMMENT "javac jvm/java-tests"
     VERBATIM)
 add_custom_target(vantrell_bridge_java ALL DEPENDS ${bridge_classes}.stamp)
 add_dependencies(vantrell_bridge_java vantrell_java vantrell_jni_bridge)
 
-set(bridge_classpath ${java_classes}/main:${java_classes}/test-support:${bridge_classes})
+set(bridge_classpath ${java_classes}/main:${stand_ins}:${bridge_classes}:${runtime_classpath})
 set(run_junit ${VANTRELL_RUN_JUNIT} ${bridge_classpath} ${CMAKE_BINARY_DIR}/lib)
 foreach(preset_arch win32:x86 win64:x64)
     string(REPLACE ":" ";" pair ${preset_arch})

@@ -29,6 +29,7 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
 import java.util.concurrent.TimeUnit;
 import org.eclipse.core.runtime.IProgressMonitor;
+import org.eclipse.core.runtime.NullProgressMonitor;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
@@ -74,11 +75,14 @@ class BridgeTest {
         }
         Thread caller = Thread.currentThread();
         List<Long> sizesSeenFromTheMonitor = new ArrayList<>();
-        IProgressMonitor monitor = () -> {
-            assertEquals(caller, Thread.currentThread());
-            FileInfo inner = BaseFileSystem.nGetFileInfo(windowsPath(root.resolve("entry2")), "entry2", 0);
-            sizesSeenFromTheMonitor.add(inner.getSize());
-            return false;
+        IProgressMonitor monitor = new NullProgressMonitor() {
+            @Override
+            public boolean isCanceled() {
+                assertEquals(caller, Thread.currentThread());
+                FileInfo inner = BaseFileSystem.nGetFileInfo(windowsPath(root.resolve("entry2")), "entry2", 0);
+                sizesSeenFromTheMonitor.add(inner.getSize());
+                return false;
+            }
         };
         FileInfo[] listed = BaseFileSystem.nListFileInfos(windowsPath(root) + "\\*", 0, monitor, 1);
         assertEquals(3, listed.length);

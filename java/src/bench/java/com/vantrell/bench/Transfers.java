@@ -9,6 +9,8 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.util.List;
+import org.eclipse.core.runtime.IProgressMonitor;
+import org.eclipse.core.runtime.NullProgressMonitor;
 
 /** Whole-file work: comparison of two equal files, a copy, a move onto another volume. */
 final class Transfers {
@@ -26,8 +28,9 @@ final class Transfers {
         String a = first.toString();
         String b = second.toString();
         double mib = Files.size(first) / 1048576.0;
+        IProgressMonitor monitor = new NullProgressMonitor();
         Sampler.Work library = () -> {
-            if (!BaseFileSystem.nCompareByteByByte(a, b, () -> false)) {
+            if (!BaseFileSystem.nCompareByteByByte(a, b, monitor)) {
                 throw new IOException("the library found the equal files different");
             }
             return 1;

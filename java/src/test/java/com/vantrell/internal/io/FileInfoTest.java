@@ -32,6 +32,7 @@ import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.atomic.AtomicInteger;
+import org.eclipse.core.runtime.SubMonitor;
 import org.junit.jupiter.api.Test;
 
 class FileInfoTest extends InitialisedTest {
@@ -158,7 +159,7 @@ class FileInfoTest extends InitialisedTest {
         String pattern = windowsPath(folder) + "\\*";
         AtomicInteger questions = new AtomicInteger();
 
-        assertEquals(25, BaseFileSystem.nListFileInfos(pattern, 0, () -> questions.incrementAndGet() < 0, 10).length);
+        assertEquals(25, BaseFileSystem.nListFileInfos(pattern, 0, Monitors.asking(() -> questions.incrementAndGet() < 0), 10).length);
         assertEquals(2, questions.get());
 
         // Past the first growth of the working array, with owner and group strings per entry.
@@ -168,14 +169,15 @@ class FileInfoTest extends InitialisedTest {
             assertTrue(((String) ((FileInfoEx) record).getOwner()).startsWith("S-1-"), record.getName());
         }
 
-        FileInfo[] cancelled = BaseFileSystem.nListFileInfos(pattern, 0, () -> true, 10);
+        // The application hands the natives a slice of its task's monitor.
+        FileInfo[] cancelled = BaseFileSystem.nListFileInfos(pattern, 0, SubMonitor.convert(Monitors.canceled(), 25), 10);
         assertEquals(10, cancelled.length);
 
         IllegalStateException fromMonitor = new IllegalStateException("stop listing");
         assertSame(fromMonitor, assertThrows(IllegalStateException.class, () -> BaseFileSystem.nListFileInfos(
-            pattern, 0, () -> {
+            pattern, 0, Monitors.asking(() -> {
                 throw fromMonitor;
-            }, 10)));
+            }), 10)));
     }
 
     @Test

@@ -11,6 +11,8 @@ final class SuiteNatives {
     static final int WM_COMMAND = 0x0111;
     static final int WM_INITMENUPOPUP = 0x0117;
     static final int WM_MENUCHAR = 0x0120;
+    static final int WM_KEYDOWN = 0x0100;
+    static final int WM_KEYUP = 0x0101;
 
     private static Boolean loaded;
 
@@ -95,6 +97,7 @@ final class SuiteNatives {
     static final int VK_RETURN = 0x0D;
     static final int VK_ESCAPE = 0x1B;
     static final int VK_DOWN = 0x28;
+    static final int VK_RIGHT = 0x27;
 
     /**
      * Shows the popup menu for the window (TrackPopupMenuEx), its menu loop reading the keys
@@ -108,4 +111,26 @@ final class SuiteNatives {
 
     /** The files on the clipboard (its file list), null when it holds none. */
     static native String[] nClipboardFiles();
+
+    static native boolean nEmptyClipboard();
+
+    static final int VK_CONTROL = 0x11;
+
+    /**
+     * Marks the key as held (or released) in the calling thread's key state, which the system's
+     * accelerator translation reads: a posted key message does not change it.
+     */
+    static native boolean nSetKeyHeld(int key, boolean held);
+
+    /**
+     * Sends the window WM_MEASUREITEM of the menu item, as a menu does for an item with a callback
+     * bitmap: {the procedure's result, the width and height it wrote (0 before)}.
+     */
+    static native int[] nMeasureMenuItem(long window, int id);
+
+    /**
+     * Sends the window WM_DRAWITEM of the menu item with a white canvas of that size; the pixels of
+     * the colour (0xRRGGBB) drawn on it.
+     */
+    static native int nDrawMenuItem(long window, long menu, int id, int width, int height, int colour);
 }

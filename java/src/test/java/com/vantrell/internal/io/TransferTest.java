@@ -171,17 +171,17 @@ class TransferTest extends InitialisedTest {
         String lastByteDiffers = write("last byte differs", bytes);
         AtomicInteger questions = new AtomicInteger();
 
-        assertTrue(BaseFileSystem.nCompareByteByByte(first, same, () -> questions.incrementAndGet() < 0));
+        assertTrue(BaseFileSystem.nCompareByteByByte(first, same, Monitors.asking(() -> questions.incrementAndGet() < 0)));
         assertEquals(4, questions.get());  // three full 64 KiB chunks and the rest
         assertFalse(BaseFileSystem.nCompareByteByByte(first, lastByteDiffers, null));
         assertTrue(BaseFileSystem.nCompareByteByByte(first, first, null));
 
-        assertFalse(BaseFileSystem.nCompareByteByByte(first, same, () -> true));
+        assertFalse(BaseFileSystem.nCompareByteByByte(first, same, Monitors.canceled()));
         IllegalStateException fromMonitor = new IllegalStateException("from the monitor");
         assertSame(fromMonitor, assertThrows(IllegalStateException.class,
-                                             () -> BaseFileSystem.nCompareByteByByte(first, same, () -> {
+                                             () -> BaseFileSystem.nCompareByteByByte(first, same, Monitors.asking(() -> {
                                                  throw fromMonitor;
-                                             })));
+                                             }))));
     }
 
     @Test

@@ -1,0 +1,77 @@
+package com.vantrell.sample;
+
+import java.util.function.Consumer;
+import org.eclipse.core.runtime.IProgressMonitor;
+import org.eclipse.core.runtime.NullProgressMonitor;
+import org.eclipse.core.runtime.SubMonitor;
+import org.eclipse.swt.widgets.Display;
+import org.eclipse.swt.widgets.ProgressBar;
+
+/**
+ * A progress monitor shown in a progress bar, as a progress dialog shows one: the work reports
+ * from its worker thread, the bar changes on the window's thread, and the window's Cancel button
+ * cancels the monitor that the library asks.
+ */
+final class Progress extends NullProgressMonitor {
+    private final ProgressBar bar;
+    private volatile int done;
+
+    Progress(ProgressBar bar) {
+        this.bar = bar;
+        bar.setSelection(0);
+    }
+
+    @Override
+    public void beginTask(String name, int totalWork) {
+        done = 0;
+        bar.getDisplay().asyncExec(() -> {
+            if (!bar.isDisposed()) {
+                bar.setMaximum(Math.max(1, totalWork));
+                bar.setSelection(0);
+            }
+        });
+    }
+
+    @Override
+    public void worked(int work) {
+        int now = done += work;
+        bar.getDisplay().asyncExec(() -> {
+            if (!bar.isDisposed()) {
+                bar.setSelection(now);
+            }
+        });
+    }
+
+    /**
+     * A monitor for a native that asks isCanceled() once per chunk (the comparison does): each
+     * question counts one chunk of the task.
+     */
+    static IProgressMonitor perChunk(IProgressMonitor monitor, int chunks) {
+        SubMonitor task = SubMonitor.convert(monitor, chunks);
+        return new NullProgressMonitor() {
+            @Override
+            public boolean isCanceled() {
+                task.worked(1);
+                return task.isCanceled();
+            }
+        };
+    }
+
+    /**
+     * Runs the work on a thread of its own: the natives block while the system works, and the
+     * window's thread must keep dispatching its events (and the library's menu natives).
+     */
+    static void onWorker(Display display, String name, Progress progress, Consumer<IProgressMonitor> work) {
+        Thread worker = new Thread(() -> {
+            try {
+                work.accept(progress);
+            } catch (Exception e) {  // the natives raise IOException too
+                display.asyncExec(() -> {
+                    throw new IllegalStateException("the " + name + " failed", e);
+                });
+            }
+        }, "vantrell " + name);
+        worker.setDaemon(true);
+        worker.start();
+    }
+}
