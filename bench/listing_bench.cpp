@@ -68,6 +68,7 @@ long rawListingWithSecurity(const std::wstring& folder) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: vantrell_bench_listing FOLDER ENTRIES [runs] [flags]\n");

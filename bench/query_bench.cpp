@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
 int main(int argc, char** argv) {
     const int calls = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     const std::wstring folder = bench::scratchFolder(L"vantrell-bench-query");
     const std::wstring path = folder + L"\\queried.txt";
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD put;
+    DWORD put = 0;
     WriteFile(h, "12345", 5, &put, nullptr);
     CloseHandle(h);
     host::Object* pathString = vm.newString(jnicodec::toUtf16(path));

@@ -63,6 +63,7 @@ bool plainCompare(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a set-up failure ends the run with the run-time's report of it
 int main(int argc, char** argv) {
     const unsigned long long compareMiB = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
     const unsigned long long copyMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 64;

@@ -22,15 +22,16 @@ constexpr char kUnsupportedOperationException[] = "java/lang/UnsupportedOperatio
 
 }  // namespace
 
-void throwJava(JNIEnv* env, const char* className, const char* message) {
-    if (env->ExceptionCheck()) return;
+Raised throwJava(JNIEnv* env, const char* className, const char* message) {
+    if (env->ExceptionCheck()) return {};
     LocalRef<jclass> cls(env, env->FindClass(className));
-    if (!cls) return;
+    if (!cls) return {};
     env->ThrowNew(cls.get(), message);
+    return {};
 }
 
-void throwSystemError(JNIEnv* env, std::int32_t code, const char* prefix) {
-    if (env->ExceptionCheck()) return;
+Raised throwSystemError(JNIEnv* env, std::int32_t code, const char* prefix) {
+    if (env->ExceptionCheck()) return {};
     static_assert(sizeof(char16_t) == sizeof(WCHAR), "the system writes UTF-16 units");
     char16_t systemText[kTextBufferChars];
     const DWORD n = FormatMessageW(kFormatFlags, nullptr, static_cast<DWORD>(code), kUserDefaultLanguage,
@@ -39,26 +40,33 @@ void throwSystemError(JNIEnv* env, std::int32_t code, const char* prefix) {
     const std::size_t length = composeSystemMessage(code, n ? systemText : nullptr, n, prefix, message);
     char utf8[kMessageChars * 3 + 1];
     toModifiedUtf8(message, length, utf8);
-    throwJava(env, kIOException, utf8);
+    return throwJava(env, kIOException, utf8);
 }
 
-void throwLastError(JNIEnv* env, const char* prefix) {
+Raised throwLastError(JNIEnv* env, const char* prefix) {
     const DWORD code = GetLastError();
-    throwSystemError(env, static_cast<std::int32_t>(code), prefix);
+    return throwSystemError(env, static_cast<std::int32_t>(code), prefix);
 }
 
-void throwNullPointer(JNIEnv* env, const char* message) { throwJava(env, kNullPointerException, message); }
+Raised throwNullPointer(JNIEnv* env, const char* message) { return throwJava(env, kNullPointerException, message); }
 
-void throwIllegalArgument(JNIEnv* env, const char* message) { throwJava(env, kIllegalArgumentException, message); }
+Raised throwIllegalArgument(JNIEnv* env, const char* message) {
+    return throwJava(env, kIllegalArgumentException, message);
+}
 
-void throwIllegalState(JNIEnv* env, const char* message) { throwJava(env, kIllegalStateException, message); }
+Raised throwIllegalState(JNIEnv* env, const char* message) { return throwJava(env, kIllegalStateException, message); }
 
-void throwOutOfMemory(JNIEnv* env, const char* message) { throwJava(env, kOutOfMemoryError, message); }
+Raised throwOutOfMemory(JNIEnv* env, const char* message) { return throwJava(env, kOutOfMemoryError, message); }
 
-void throwIOException(JNIEnv* env, const char* message) { throwJava(env, kIOException, message); }
+Raised throwIOException(JNIEnv* env, const char* message) { return throwJava(env, kIOException, message); }
 
-void throwUnsupportedOperation(JNIEnv* env, const char* message) {
-    throwJava(env, kUnsupportedOperationException, message);
+Raised throwUnsupportedOperation(JNIEnv* env, const char* message) {
+    return throwJava(env, kUnsupportedOperationException, message);
+}
+
+bool requireSucceeded(JNIEnv* env, std::int32_t hr, const char* prefix) {
+    if (hr >= 0) return true;
+    return throwSystemError(env, hr, prefix);
 }
 
 }  // namespace vantrell

@@ -1,6 +1,8 @@
 #include "jni_support.h"
-#include "native_export.h"
+#include "natives_routines.h"
 
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nInitStatic(JNIEnv* env, jclass) {
-    vantrell::initialise(env);
-}
+namespace vantrell {
+
+void initStatic(JNIEnv* env) { initialise(env); }
+
+}  // namespace vantrell

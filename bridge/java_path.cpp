@@ -15,14 +15,10 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
         status_ = Status::ZeroUnit;
         return;
     }
-    wchar_t* buffer = inline_;
-    if (n >= kInline) {
-        heap_ = allocateArray<wchar_t>(n + 1);
-        if (!heap_) {
-            status_ = Status::NoMemory;
-            return;
-        }
-        buffer = heap_.get();
+    wchar_t* buffer = room_.allocate(n + 1);
+    if (!buffer) {
+        status_ = Status::NoMemory;
+        return;
     }
     std::memcpy(buffer, chars_.data(), n * sizeof(wchar_t));
     buffer[n] = L'\0';
@@ -40,12 +36,11 @@ JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
 bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage, const char* zeroMessage) {
     switch (path.status()) {
     case JavaPath::Status::Ok: return true;
-    case JavaPath::Status::NoMemory: throwOutOfMemory(env, "Cannot allocate path buffer"); return false;
+    case JavaPath::Status::NoMemory: return throwOutOfMemory(env, "Cannot allocate path buffer");
     case JavaPath::Status::ZeroUnit:
-        throwIllegalArgument(env, zeroMessage           ? zeroMessage
-                                  : noCharactersMessage ? noCharactersMessage
-                                                        : "Invalid input path");
-        return false;
+        return throwIllegalArgument(env, zeroMessage           ? zeroMessage
+                                         : noCharactersMessage ? noCharactersMessage
+                                                               : "Invalid input path");
     case JavaPath::Status::NoCharacters:
         if (noCharactersMessage) throwIllegalArgument(env, noCharactersMessage);
         return false;

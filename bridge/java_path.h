@@ -38,9 +38,8 @@ public:
 private:
     static constexpr std::size_t kInline = 264;
     StringChars chars_;
-    HeapArray<wchar_t> heap_;
+    InlineOrHeapArray<wchar_t, kInline> room_;  // the copy: inline when short
     HeapArray<wchar_t> literal_;
-    wchar_t inline_[kInline] = {};
     const wchar_t* path_ = nullptr;
     Status status_ = Status::NoCharacters;
 };

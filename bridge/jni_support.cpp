@@ -5,35 +5,32 @@
 
 namespace vantrell {
 
-int initState = NotTried;
+std::atomic<InitState> initState{NotTried};
 JavaBindings javaBindings;
 
-int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
-                       PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot) {
+bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
+                        PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot) {
     // The VM raises its own OutOfMemoryError when it cannot.
-    if (env->EnsureLocalCapacity(1) < 0) return 0;
+    if (env->EnsureLocalCapacity(1) < 0) return false;
 
     LocalRef<jclass> cls(env, env->FindClass(className));
     if (!cls) {
         if (!env->ExceptionCheck()) throwIllegalState(env, "Cannot find class");
-        return 0;
+        return false;
     }
     jmethodID method = env->GetMethodID(cls.get(), memberName, signature);
-    if (!method) {
-        throwIllegalState(env, "Cannot find method");
-        return 0;
-    }
+    if (!method) return throwIllegalState(env, "Cannot find method");
     const PermanentGlobalRef<jclass> global = PermanentGlobalRef<jclass>::make(env, cls.get());
-    if (!global) return 0;
+    if (!global) return false;
     cls.reset();
 
     *classSlot = global;
     *methodSlot = method;
-    return 1;
+    return true;
 }
 
 void initialise(JNIEnv* env) {
-    if (initState != NotTried) return;
+    if (initState.load(std::memory_order_acquire) != NotTried) return;
 
     struct Binding {
         const char* className;
@@ -43,22 +40,18 @@ void initialise(JNIEnv* env) {
     };
     JavaBindings& b = javaBindings;
     const Binding bindings[] = {
-        {"com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &b.fileInfo},
-        {"com/vantrell/io/FileInfoEx", "<init>", "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V",
-         &b.fileInfoEx},
-        {"org/eclipse/core/runtime/IProgressMonitor", "isCanceled", "()Z", &b.isCanceled},
-        {"com/vantrell/interfaces/ISyncProgressMonitor", "bytesTransferred", "(J)Z", &b.bytesTransferred},
-        {"com/vantrell/io/UrlEx", "<init>", "(Ljava/lang/String;J)V", &b.urlEx},
-        {"com/vantrell/io/Principal", "<init>", "(Ljava/lang/Object;Ljava/lang/String;)V", &b.principal},
+#define VANTRELL_BINDING_ROW(slot, className, member, signature) {className, member, signature, &b.slot},
+        VANTRELL_JAVA_BINDINGS(VANTRELL_BINDING_ROW)
+#undef VANTRELL_BINDING_ROW
     };
     for (const Binding& binding : bindings) {
         if (!bindClassAndMethod(env, binding.className, binding.member, binding.signature, &binding.slot->cls,
                                 &binding.slot->method)) {
-            initState = Failed;
+            initState.store(Failed, std::memory_order_release);
             return;
         }
     }
-    initState = Ready;
+    initState.store(Ready, std::memory_order_release);
 }
 
 }  // namespace vantrell

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "errors.h"
+#include "java_bindings.h"
 #include "scoped_jni.h"
 
 #include <jni.h>
+
+#include <atomic>
 
 namespace vantrell {
 
@@ -16,32 +19,33 @@ struct ClassAndMethod {
     jmethodID method = nullptr;
 };
 
+// One pair per row of java_side.table (java_bindings.h, generated):
+// fileInfo (com/vantrell/io/FileInfo.<init>), isCanceled
+// (IProgressMonitor.isCanceled), ... Called through java_calls.h.
 struct JavaBindings {
-    ClassAndMethod fileInfo;          // com/vantrell/io/FileInfo.<init>
-    ClassAndMethod fileInfoEx;        // com/vantrell/io/FileInfoEx.<init>
-    ClassAndMethod isCanceled;        // IProgressMonitor.isCanceled
-    ClassAndMethod bytesTransferred;  // ISyncProgressMonitor.bytesTransferred
-    ClassAndMethod urlEx;             // com/vantrell/io/UrlEx.<init>
-    ClassAndMethod principal;         // com/vantrell/io/Principal.<init>
+#define VANTRELL_BINDING_SLOT(slot, className, member, signature) ClassAndMethod slot;
+    VANTRELL_JAVA_BINDINGS(VANTRELL_BINDING_SLOT)
+#undef VANTRELL_BINDING_SLOT
 };
 
-extern int initState;
+// Written by nInitStatic (release, after the bindings) and read by the
+// guard of every native (acquire), which may run on any thread.
+extern std::atomic<InitState> initState;
 extern JavaBindings javaBindings;
 
 // Resolves one pair: a global reference to the class and the method id.
 // Both slots are written together, and only on success.
-int bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
-                       PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
+bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
+                        PermanentGlobalRef<jclass>* classSlot, jmethodID* methodSlot);
 
-// Binds all six pairs in order, stopping at the first failure; runs once.
+// Binds every pair in the table's order, stopping at the first failure; runs once.
 void initialise(JNIEnv* env);
 
 // True when the library is ready; otherwise raises IllegalStateException
 // "Not initialized" (unless an exception is pending) and the caller returns.
 inline bool requireReady(JNIEnv* env) {
-    if (initState == Ready) return true;
-    throwIllegalState(env, "Not initialized");
-    return false;
+    if (initState.load(std::memory_order_acquire) == Ready) return true;
+    return throwIllegalState(env, "Not initialized");
 }
 
 }  // namespace vantrell

@@ -2,6 +2,8 @@
 // Windows hands out (LocalFree, GlobalFree, CoTaskMemFree).
 #pragma once
 
+#include "unique_owner.h"
+
 #include <windows.h>
 #include <objbase.h>
 
@@ -11,42 +13,13 @@
 namespace vantrell {
 
 template <class T, void (*Free)(void*)>
-class UniqueMemory {
-public:
-    UniqueMemory() = default;
-    explicit UniqueMemory(T* p) : p_(p) {}
-    ~UniqueMemory() { reset(); }
-    UniqueMemory(const UniqueMemory&) = delete;
-    UniqueMemory& operator=(const UniqueMemory&) = delete;
-    UniqueMemory(UniqueMemory&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    UniqueMemory& operator=(UniqueMemory&& o) noexcept {
-        if (this != &o) {
-            reset();
-            p_ = o.p_;
-            o.p_ = nullptr;
-        }
-        return *this;
-    }
-    void reset(T* p = nullptr) {
-        if (p_) Free(p_);
-        p_ = p;
-    }
-    T* get() const { return p_; }
-    T** put() {
-        reset();
-        return &p_;
-    }
-    T* release() {
-        T* p = p_;
-        p_ = nullptr;
-        return p;
-    }
-    explicit operator bool() const { return p_ != nullptr; }
-    T& operator[](std::size_t i) const { return p_[i]; }
-
-private:
-    T* p_ = nullptr;
+struct MemoryTraits {
+    using Type = T*;
+    static T* invalid() { return nullptr; }
+    static void close(T* p) { Free(p); }
 };
+template <class T, void (*Free)(void*)>
+using UniqueMemory = UniqueOwner<MemoryTraits<T, Free>>;
 
 namespace detail {
 inline void heapFree(void* p) { std::free(p); }
@@ -70,5 +43,59 @@ HeapArray<T> allocateArray(std::size_t count) {
     if (count > static_cast<std::size_t>(-1) / sizeof(T)) return HeapArray<T>();
     return HeapArray<T>(static_cast<T*>(std::malloc(count ? count * sizeof(T) : 1)));
 }
+
+// A heap array of heap blocks (std::free), each owned by the list: room is
+// made with reserve(), blocks are taken with push(). Frees the blocks, then
+// the array.
+template <class T>
+class HeapBlockList {
+public:
+    HeapBlockList() = default;
+    ~HeapBlockList() { reset(); }
+    HeapBlockList(const HeapBlockList&) = delete;
+    HeapBlockList& operator=(const HeapBlockList&) = delete;
+
+    // Room for `capacity` blocks in all; false, and the blocks so far kept,
+    // when the array cannot have it.
+    bool reserve(std::size_t capacity) {
+        if (capacity > static_cast<std::size_t>(-1) / sizeof(T*)) return false;
+        void* grown = std::realloc(blocks_, capacity ? capacity * sizeof(T*) : 1);
+        if (!grown) return false;
+        blocks_ = static_cast<T**>(grown);
+        return true;
+    }
+    // Takes `block` into a slot reserve() made.
+    void push(T* block) { blocks_[count_++] = block; }
+    T* const* data() const { return blocks_; }
+    std::size_t count() const { return count_; }
+    void reset() {
+        for (std::size_t i = 0; i < count_; ++i) std::free(blocks_[i]);
+        std::free(blocks_);
+        blocks_ = nullptr;
+        count_ = 0;
+    }
+
+private:
+    T** blocks_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Room for a count of elements known only at run time: inline for up to N
+// of them, from the heap for more.
+template <class T, std::size_t N>
+class InlineOrHeapArray {
+public:
+    // Room for `count` elements, or null when the heap has none (room given
+    // before is then gone).
+    T* allocate(std::size_t count) {
+        if (count <= N) return inline_;
+        heap_ = allocateArray<T>(count);
+        return heap_.get();
+    }
+
+private:
+    T inline_[N] = {};
+    HeapArray<T> heap_;
+};
 
 }  // namespace vantrell

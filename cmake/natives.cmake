@@ -1,10 +1,15 @@
 # Reads natives.table and generates, from that one list:
-#   vantrell.def        the DLL's exports (32-bit: "_Java_..._nX@N = Java_..._nX@N")
-#   natives_table.inc   NATIVE("class", "method", bytes) rows for the test host
-#   natives_prototypes.h the C prototype of every export, which the library's
-#                       export sources include: a definition whose types
-#                       drift from the table does not compile
-# Each row's argument bytes are checked against its Java signature.
+#   vantrell.def         the DLL's exports (32-bit: "_Java_..._nX@N = Java_..._nX@N")
+#   natives_table.inc    NATIVE("class", "method", bytes) rows for the test host
+#   natives_prototypes.h the C prototype of every export
+#   natives_routines.h   the routine each export calls: vantrell::getFileInfo
+#                        for nGetFileInfo, with the environment and the
+#                        parameters the native uses, in plain C++
+#   natives_exports.cpp  every export: the guard and its default result, then
+#                        the routine's call
+#   bridged_natives.inc  VANTRELL_BRIDGED_NATIVES(X) for the JVM bridge
+# Each row's argument bytes, parameters and default are checked against its
+# Java signature.
 function(vantrell_mangle out text)
     string(REPLACE "_" "_1" text "${text}")
     string(REPLACE "/" "_" text "${text}")
@@ -99,6 +104,19 @@ function(vantrell_export_prototype out symbol signature)
     set(${out} "${result_type} JNICALL ${symbol}(${params});" PARENT_SCOPE)
 endfunction()
 
+# Writes generated files into `outdir`, each given as "file=variable" (a
+# variable of the caller's), through a copy so that an unchanged table
+# rebuilds nothing.
+function(vantrell_write_generated outdir)
+    file(MAKE_DIRECTORY ${outdir})
+    foreach(pair IN LISTS ARGN)
+        string(REGEX REPLACE "=.*" "" file "${pair}")
+        string(REGEX REPLACE ".*=" "" variable "${pair}")
+        file(WRITE ${outdir}/${file}.new "${${variable}}")
+        configure_file(${outdir}/${file}.new ${outdir}/${file} COPYONLY)
+    endforeach()
+endfunction()
+
 # The rows of natives.table as a list, comments and blank lines left out.
 # A signature's ';' and '[' would split (or stop splitting) CMake lists:
 # they are ',' and '{' until the signature is used (vantrell_decode_signature).
@@ -124,28 +142,109 @@ function(vantrell_decode_signature out encoded)
     set(${out} "${signature}" PARENT_SCOPE)
 endfunction()
 
+# The C++ expression of a row's default result (checked against the
+# result's type descriptor): "-" for void, "null" for a reference, "false"
+# or "true" for a boolean, a whole number for the others.
+function(vantrell_default_value out method result value)
+    if(result STREQUAL "V")
+        set(ok "-")
+        set(cpp "")
+    elseif(result MATCHES "^[{L]")
+        set(ok "null")
+        set(cpp "nullptr")
+    elseif(result STREQUAL "Z")
+        set(ok "false|true")
+        set(cpp "JNI_FALSE")
+        if(value STREQUAL "true")
+            set(cpp "JNI_TRUE")
+        endif()
+    else()
+        set(ok "-?[0-9]+")
+        set(cpp "${value}")
+    endif()
+    if(NOT value MATCHES "^(${ok})$")
+        message(FATAL_ERROR "natives.table: ${method}: the default of a ${result} result is '${ok}', not '${value}'")
+    endif()
+    set(${out} "${cpp}" PARENT_SCOPE)
+endfunction()
+
 # One row of vantrell_read_table, checked: sets cls, method, encoded (the
-# signature as read), signature (decoded), bytes and guard in the caller.
+# signature as read), signature (decoded), bytes, guard, default (the C++
+# expression, "" for void), names (one per parameter, "-" for one the
+# native ignores), arg_types and result_type (the descriptors) and routine
+# (getFileInfo for nGetFileInfo) in the caller.
 macro(vantrell_table_row line)
     string(REGEX REPLACE "[ \t]+" ";" _fields "${line}")
     list(LENGTH _fields _n)
-    if(NOT _n EQUAL 5)
-        message(FATAL_ERROR "natives.table: expected 'class method signature bytes guard': ${line}")
+    if(_n LESS 6)
+        message(FATAL_ERROR "natives.table: expected 'class method signature bytes guard default parameter...': ${line}")
     endif()
     list(GET _fields 0 cls)
     list(GET _fields 1 method)
     list(GET _fields 2 encoded)
     list(GET _fields 3 bytes)
     list(GET _fields 4 guard)
+    list(GET _fields 5 _default)
+    set(names "")
+    if(_n GREATER 6)
+        list(SUBLIST _fields 6 -1 names)
+    endif()
     vantrell_signature_bytes(_expected "${encoded}")
     vantrell_decode_signature(signature "${encoded}")
+    vantrell_signature_types(arg_types result_type "${encoded}")
     if(NOT bytes EQUAL _expected)
         message(FATAL_ERROR "natives.table: ${method} ${signature} takes ${_expected} argument bytes, not ${bytes}")
     endif()
     if(NOT guard MATCHES "^(guarded|open)$")
         message(FATAL_ERROR "natives.table: ${method}: guard is 'guarded' or 'open', not '${guard}'")
     endif()
+    list(LENGTH arg_types _types)
+    list(LENGTH names _names)
+    if(NOT _types EQUAL _names)
+        message(FATAL_ERROR "natives.table: ${method} ${signature} has ${_types} parameters, the row names ${_names}")
+    endif()
+    foreach(_name IN LISTS names)
+        if(NOT _name MATCHES "^([a-z][A-Za-z0-9]*|-)$")
+            message(FATAL_ERROR "natives.table: ${method}: '${_name}' is no parameter name (or '-' for an ignored one)")
+        endif()
+    endforeach()
+    vantrell_default_value(default ${method} "${result_type}" "${_default}")
+    if(NOT method MATCHES "^n([A-Z])(.*)$")
+        message(FATAL_ERROR "natives.table: ${method}: a native's name is 'n' and a capitalised word")
+    endif()
+    string(TOLOWER "${CMAKE_MATCH_1}" _first)
+    set(routine "${_first}${CMAKE_MATCH_2}")
 endmacro()
+
+# From a checked row (vantrell_table_row): `out_params` the C parameters
+# of the export after the environment and the class (", jstring path, jint
+# infoFlags"), an ignored one named unusedN; `out_args` the names passed on
+# in the same order (", path, infoFlags"); `out_routine_params` and
+# `out_routine_args` the same without the ignored parameters.
+function(vantrell_row_parameters out_params out_args out_routine_params out_routine_args)
+    set(params "")
+    set(args "")
+    set(rparams "")
+    set(rargs "")
+    set(i 0)
+    foreach(type IN LISTS arg_types)
+        list(GET names ${i} name)
+        math(EXPR i "${i} + 1")
+        vantrell_jni_type(ctype "${type}")
+        if(name STREQUAL "-")
+            set(name "unused${i}")
+        else()
+            string(APPEND rparams ", ${ctype} ${name}")
+            string(APPEND rargs ", ${name}")
+        endif()
+        string(APPEND params ", ${ctype} ${name}")
+        string(APPEND args ", ${name}")
+    endforeach()
+    set(${out_params} "${params}" PARENT_SCOPE)
+    set(${out_args} "${args}" PARENT_SCOPE)
+    set(${out_routine_params} "${rparams}" PARENT_SCOPE)
+    set(${out_routine_args} "${rargs}" PARENT_SCOPE)
+endfunction()
 
 function(vantrell_generate_natives table outdir)
     vantrell_read_table(lines ${table})
@@ -153,11 +252,39 @@ function(vantrell_generate_natives table outdir)
     set(inc "")
     set(prototypes "// Generated from natives.table: the prototype of every export.\n#pragma once\n\n")
     string(APPEND prototypes "#include <jni.h>\n\nextern \"C\" {\n")
+    set(routines "// Generated from natives.table: the routine of every native, which its export calls.\n")
+    string(APPEND routines "#pragma once\n\n#include <jni.h>\n\nnamespace vantrell {\n\n")
+    set(exports "// Generated from natives.table: every export of the DLL. A guarded native\n")
+    string(APPEND exports "// refuses with IllegalStateException \"Not initialized\" and its default\n")
+    string(APPEND exports "// result until nInitStatic has bound the application's classes.\n")
+    string(APPEND exports "#include \"bridge/jni_support.h\"\n#include \"natives_prototypes.h\"\n#include \"natives_routines.h\"\n\n")
+    set(bridged "// Generated from natives.table: the natives the JVM bridge carries, in the\n")
+    string(APPEND bridged "// order of the table (the wire's native index):\n")
+    string(APPEND bridged "//   X(class, method, result, (, parameters), (, arguments))\n")
+    string(APPEND bridged "// `class` is the mangled class part of the export name after\n// \"Java_com_vantrell_internal_io_\".\n")
+    string(APPEND bridged "#define VANTRELL_BRIDGED_NATIVES(X)")
     foreach(line IN LISTS lines)
         vantrell_table_row("${line}")
         vantrell_mangle(mcls "${cls}")
         vantrell_mangle(mmethod "${method}")
         set(symbol "Java_${mcls}_${mmethod}")
+        vantrell_jni_type(rtype "${result_type}")
+        vantrell_row_parameters(params args rparams rargs)
+        string(APPEND routines "${rtype} ${routine}(JNIEnv* env${rparams});\n")
+        # The class is left unnamed: no routine needs it.
+        string(APPEND exports "extern \"C\" ${rtype} JNICALL ${symbol}(JNIEnv* env, jclass${params}) {\n")
+        set(refuse "return ${default};")
+        set(call "return vantrell::${routine}(env${rargs});")
+        if(rtype STREQUAL "void")
+            set(refuse "return;")
+            set(call "vantrell::${routine}(env${rargs});")
+        endif()
+        if(guard STREQUAL "guarded")
+            string(APPEND exports "    if (!vantrell::requireReady(env)) ${refuse}\n")
+        endif()
+        string(APPEND exports "    ${call}\n}\n\n")
+        string(REGEX REPLACE "^com_vantrell_internal_io_" "" bridged_class "${mcls}")
+        string(APPEND bridged " \\\n    X(${bridged_class}, ${method}, ${rtype}, (${params}), (${args}))")
         if(CMAKE_SIZEOF_VOID_P EQUAL 4)
             string(APPEND def "    _${symbol}@${bytes} = ${symbol}@${bytes}\n")
         else()
@@ -168,15 +295,12 @@ function(vantrell_generate_natives table outdir)
         string(APPEND prototypes "${prototype}\n")
     endforeach()
     string(APPEND prototypes "}\n")
-    file(MAKE_DIRECTORY ${outdir})
-    # Written through a copy so that an unchanged table rebuilds nothing.
-    file(WRITE ${outdir}/vantrell.def.new "${def}")
-    file(WRITE ${outdir}/natives_table.inc.new "${inc}")
-    file(WRITE ${outdir}/natives_prototypes.h.new "${prototypes}")
-    configure_file(${outdir}/vantrell.def.new ${outdir}/vantrell.def COPYONLY)
-    configure_file(${outdir}/natives_table.inc.new ${outdir}/natives_table.inc COPYONLY)
-    configure_file(${outdir}/natives_prototypes.h.new ${outdir}/natives_prototypes.h COPYONLY)
+    string(APPEND routines "\n}  // namespace vantrell\n")
+    string(APPEND bridged "\n")
+    vantrell_write_generated(${outdir} vantrell.def=def natives_table.inc=inc natives_prototypes.h=prototypes
+        natives_routines.h=routines natives_exports.cpp=exports bridged_natives.inc=bridged)
     set(VANTRELL_DEF_FILE ${outdir}/vantrell.def PARENT_SCOPE)
+    set(VANTRELL_EXPORTS_SOURCE ${outdir}/natives_exports.cpp PARENT_SCOPE)
     set(VANTRELL_NATIVES_INC_DIR ${outdir} PARENT_SCOPE)
 endfunction()
 
@@ -199,8 +323,9 @@ endfunction()
 # Generates from natives.table, for the test host (host/loader.h):
 #   natives_rows.inc    NATIVE_ROW("class", "method", "signature", bytes, guarded) rows
 #   typed_natives.h     one type per native in namespace `natives`, with the
-#                       C++ type its callers use, so that no caller restates it:
-#                       dll.native<natives::nGetFileInfo>(), and
+#                       C++ type its callers use, so that no caller restates it
+#                       (dll.native<natives::nGetFileInfo>()), its signature,
+#                       whether it is guarded and its placeholder result; and
 #                       VANTRELL_TYPED_NATIVES(X), X(nGetFileInfo) for each
 function(vantrell_generate_typed_natives table outdir)
     vantrell_read_table(lines ${table})
@@ -223,14 +348,17 @@ function(vantrell_generate_typed_natives table outdir)
             set(guarded false)
         endif()
         string(APPEND rows "NATIVE_ROW(\"${cls}\", \"${method}\", \"${signature}\", ${bytes}, ${guarded})\n")
-        string(APPEND types "// ${signature}\nstruct ${method} {\n    static constexpr const char* name = \"${method}\";\n"
-                            "    using type = ${rtype}(${params});\n};\n")
+        string(APPEND types "struct ${method} {\n    static constexpr const char* name = \"${method}\";\n"
+                            "    static constexpr const char* signature = \"${signature}\";\n"
+                            "    static constexpr bool guarded = ${guarded};\n"
+                            "    using type = ${rtype}(${params});\n")
+        if(NOT rtype STREQUAL "void")
+            # The result of a refused or failed call.
+            string(APPEND types "    static constexpr ${rtype} placeholder = ${default};\n")
+        endif()
+        string(APPEND types "};\n")
         string(APPEND list " X(${method})")
     endforeach()
     string(APPEND types "\n}  // namespace natives\n\n#define VANTRELL_TYPED_NATIVES(X)${list}\n")
-    file(MAKE_DIRECTORY ${outdir})
-    file(WRITE ${outdir}/natives_rows.inc.new "${rows}")
-    file(WRITE ${outdir}/typed_natives.h.new "${types}")
-    configure_file(${outdir}/natives_rows.inc.new ${outdir}/natives_rows.inc COPYONLY)
-    configure_file(${outdir}/typed_natives.h.new ${outdir}/typed_natives.h COPYONLY)
+    vantrell_write_generated(${outdir} natives_rows.inc=rows typed_natives.h=types)
 endfunction()

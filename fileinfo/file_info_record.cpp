@@ -9,6 +9,7 @@
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "java_calls.h"
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -83,9 +84,7 @@ LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring nam
         return LocalRef<jobject>(env);
     }
     const jint mode = fileModeFromAttributes(entry.attributes);
-    if (!extended)
-        return LocalRef<jobject>(env, env->NewObject(javaBindings.fileInfo.cls.get(), javaBindings.fileInfo.method,
-                                                     name, mode, size, modified));
+    if (!extended) return LocalRef<jobject>(env, newFileInfo(env, name, mode, size, modified));
 
     const jlong accessed = (infoFlags & INFO_ACCESS_TIME) ? fileTimeToJavaTime(entry.lastAccessTime) : 0;
     const jlong created = (infoFlags & INFO_CREATION_TIME) ? fileTimeToJavaTime(entry.creationTime) : 0;
@@ -94,8 +93,7 @@ LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring nam
     if ((infoFlags & (INFO_OWNER | INFO_GROUP)) && !readOwnerAndGroup(env, fullPath, owner, group))
         return LocalRef<jobject>(env);
     return LocalRef<jobject>(
-        env, env->NewObject(javaBindings.fileInfoEx.cls.get(), javaBindings.fileInfoEx.method, name, mode, size,
-                            modified, accessed, created, owner.get(), group.get()));
+        env, newFileInfoEx(env, name, mode, size, modified, accessed, created, owner.get(), group.get()));
 }
 
 }  // namespace vantrell

@@ -5,35 +5,19 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
+#include "natives_routines.h"
 
 namespace vantrell {
-
-namespace {
 
 jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
     JavaPath fullPath(env, path);
     if (!requirePath(env, fullPath, "Invalid input path")) return nullptr;
     // By its form only: a plain query opens no file.
-    if (const DWORD refusal = deviceFormRefusal(fullPath.system())) {
-        throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
-        return nullptr;
-    }
+    if (const DWORD refusal = deviceFormRefusal(fullPath.system()))
+        return throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(fullPath.system(), GetFileExInfoStandard, &data)) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (!GetFileAttributesExW(fullPath.system(), GetFileExInfoStandard, &data)) return throwLastError(env, nullptr);
     return makeFileInfo(env, fullPath.system(), name, EntryAttributes::from(data), infoFlags).release();
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetFileInfo(JNIEnv* env, jclass,
-                                                                                          jstring path, jstring name,
-                                                                                          jint infoFlags) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::getFileInfo(env, path, name, infoFlags);
-}

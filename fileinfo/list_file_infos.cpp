@@ -5,9 +5,10 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
+#include "java_calls.h"
+#include "natives_routines.h"
 
 #include <climits>
 #include <cstring>
@@ -21,10 +22,7 @@ namespace {
 // Copies elements 0..n-1 of `source` to the same indexes of `destination`,
 // one element reference alive at a time.
 bool copyArrayElements(JNIEnv* env, jobjectArray destination, jobjectArray source, jsize n) {
-    if (env->EnsureLocalCapacity(1) < 0) {
-        throwOutOfMemory(env, "To allocate array for copy");
-        return false;
-    }
+    if (env->EnsureLocalCapacity(1) < 0) return throwOutOfMemory(env, "To allocate array for copy");
     for (jsize i = 0; i < n; ++i) {
         LocalRef<jobject> element(env, env->GetObjectArrayElement(source, i));
         if (!element && env->ExceptionCheck()) return false;
@@ -98,30 +96,28 @@ struct Listing {
     wchar_t fullPath[MAX_PATH] = {};
 };
 
-enum class Outcome { Next, Cancelled, Failed };
-
 // One entry other than "." and "..": its record stored, the monitor asked
-// at the end of a batch. Every local reference made here is gone on return.
-Outcome listEntry(Listing& listing, const WIN32_FIND_DATAW& found) {
+// at the end of a batch (`cancelled` its answer). False with an exception
+// pending when the entry failed. Every local reference made here is gone
+// on return.
+bool listEntry(Listing& listing, const WIN32_FIND_DATAW& found, bool* cancelled) {
     JNIEnv* env = listing.env;
     ++listing.batchCounter;
     LocalRef<jstring> name(env, env->NewString(reinterpret_cast<const jchar*>(found.cFileName),
                                                static_cast<jsize>(wcsnlen(found.cFileName, MAX_PATH))));
-    if (!name) return Outcome::Failed;
+    if (!name) return false;
     const wchar_t* fullPath = nullptr;
     if ((listing.infoFlags & INFO_EXTENDED) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
         fullPath = listing.fullPath;
     const LocalRef<jobject> record =
         makeFileInfo(env, fullPath, name.get(), EntryAttributes::from(found), listing.infoFlags);
-    if (!record || !listing.records.append(env, record.get())) return Outcome::Failed;
-    bool cancelled = false;
+    if (!record || !listing.records.append(env, record.get())) return false;
     if (listing.monitor && listing.batchCounter >= listing.batchSize) {
-        if (env->ExceptionCheck()) return Outcome::Failed;
-        cancelled = env->CallBooleanMethod(listing.monitor, javaBindings.isCanceled.method) != JNI_FALSE;
+        if (env->ExceptionCheck()) return false;
+        *cancelled = callIsCanceled(env, listing.monitor) != JNI_FALSE;
         listing.batchCounter = 0;
     }
-    if (env->ExceptionCheck()) return Outcome::Failed;
-    return cancelled ? Outcome::Cancelled : Outcome::Next;
+    return !env->ExceptionCheck();
 }
 
 // Lists every entry of an open find; false with an exception pending when
@@ -129,20 +125,20 @@ Outcome listEntry(Listing& listing, const WIN32_FIND_DATAW& found) {
 bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
     for (;;) {
         if (!isDotOrDotDot(found.cFileName)) {
-            const Outcome outcome = listEntry(listing, found);
-            if (outcome != Outcome::Next) return outcome == Outcome::Cancelled;
+            bool cancelled = false;
+            if (!listEntry(listing, found, &cancelled)) return false;
+            if (cancelled) return true;
         }
         SetLastError(0);
         if (FindNextFileW(find, &found)) continue;
         const DWORD error = GetLastError();
         if (error == ERROR_NO_MORE_FILES) return true;
-        if (error == 0)
-            throwIOException(listing.env, "Find next file failed with unknown reason");
-        else
-            throwSystemError(listing.env, static_cast<std::int32_t>(error), nullptr);
-        return false;
+        if (error == 0) return throwIOException(listing.env, "Find next file failed with unknown reason");
+        return throwSystemError(listing.env, static_cast<std::int32_t>(error), nullptr);
     }
 }
+
+}  // namespace
 
 jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
     JavaPath pattern(env, patternArg);
@@ -152,8 +148,7 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
     if (!find) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls.get(), nullptr);
-        throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
-        return nullptr;
+        return throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
     }
     WorkingArray records(
         LocalRef<jobjectArray>(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
@@ -168,12 +163,4 @@ jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobj
     return result.release();
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jobjectArray JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nListFileInfos(
-    JNIEnv* env, jclass, jstring pattern, jint infoFlags, jobject monitor, jint batchSize) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::listFileInfos(env, pattern, infoFlags, monitor, batchSize);
-}

@@ -3,9 +3,10 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "java_calls.h"
+#include "natives_routines.h"
 
 #include <sddl.h>
 
@@ -19,6 +20,8 @@ UniqueGlobalMem<wchar_t> allocateNameBuffer(DWORD units) {
     return UniqueGlobalMem<wchar_t>(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, SIZE_T(units) * sizeof(wchar_t))));
 }
 
+}  // namespace
+
 // A Principal of the very `sidArg` object and the account's bare name (the
 // domain is dropped), or null with an exception pending.
 jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
@@ -26,50 +29,29 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
     {
         JavaPath sidText(env, sidArg);
         if (!requirePath(env, sidText, "Invalid input path")) return nullptr;
-        if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put()))) {
-            throwLastError(env, nullptr);
-            return nullptr;
-        }
+        if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put())))
+            return throwLastError(env, nullptr);
     }
     DWORD nameUnits = 0;
     DWORD domainUnits = 0;
     SID_NAME_USE use = SidTypeUnknown;
     LookupAccountSidW(nullptr, sid.get(), nullptr, &nameUnits, nullptr, &domainUnits, &use);
-    if (nameUnits == 0 || domainUnits == 0) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (nameUnits == 0 || domainUnits == 0) return throwLastError(env, nullptr);
     UniqueGlobalMem<wchar_t> name = allocateNameBuffer(nameUnits);
     UniqueGlobalMem<wchar_t> domain = name ? allocateNameBuffer(domainUnits) : UniqueGlobalMem<wchar_t>();
-    if (!name || !domain) {
-        throwOutOfMemory(env, "Cannot allocate memory for principal");
-        return nullptr;
-    }
+    if (!name || !domain) return throwOutOfMemory(env, "Cannot allocate memory for principal");
     DWORD nameSize = nameUnits;
     DWORD domainSize = domainUnits;
-    if (!LookupAccountSidW(nullptr, sid.get(), name.get(), &nameSize, domain.get(), &domainSize, &use)) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (!LookupAccountSidW(nullptr, sid.get(), name.get(), &nameSize, domain.get(), &domainSize, &use))
+        return throwLastError(env, nullptr);
     LocalRef<jstring> accountName(env, env->NewString(reinterpret_cast<const jchar*>(name.get()),
                                                       static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
     if (!accountName) return nullptr;
-    return env->NewObject(javaBindings.principal.cls.get(), javaBindings.principal.method, sidArg, accountName.get());
+    return newPrincipal(env, sidArg, accountName.get());
 }
 
-}  // namespace
+jobject getUser(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }
+
+jobject getGroup(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }
 
 }  // namespace vantrell
-
-// The second argument takes one slot and is never read.
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetUser(JNIEnv* env, jclass, jstring sid,
-                                                                                      jint) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::lookupPrincipal(env, sid);
-}
-
-VANTRELL_NATIVE jobject JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nGetGroup(JNIEnv* env, jclass, jstring sid,
-                                                                                       jint) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::lookupPrincipal(env, sid);
-}

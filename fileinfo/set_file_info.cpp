@@ -4,8 +4,8 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_handles.h"
+#include "natives_routines.h"
 
 namespace vantrell {
 
@@ -41,6 +41,8 @@ void setAttributes(JNIEnv* env, const wchar_t* path, jint changeFlags, jint file
     if (!SetFileAttributesW(path, applyFileMode(attributes, changeFlags, fileMode))) throwLastError(env, nullptr);
 }
 
+}  // namespace
+
 void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified, jlong accessed, jlong created,
                  jint fileMode) {
     JavaPath path(env, pathArg);
@@ -51,14 +53,4 @@ void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified,
         setAttributes(env, path.system(), changeFlags, fileMode);
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nSetFileInfo(JNIEnv* env, jclass,
-                                                                                       jstring path, jint changeFlags,
-                                                                                       jlong modified, jlong accessed,
-                                                                                       jlong created, jint fileMode) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::setFileInfo(env, path, changeFlags, modified, accessed, created, fileMode);
-}

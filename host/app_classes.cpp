@@ -4,6 +4,8 @@
 
 #include "vm_impl.h"
 
+#include <utility>
+
 namespace host {
 namespace {
 
@@ -85,15 +87,14 @@ void registerAppClasses(Vm& vm) {
     std::lock_guard<std::recursive_mutex> lock(vm.impl().mutex);
     defineJdkClasses(vm);
 
-    Class* fileInfo = vm.defineClass("com/vantrell/io/FileInfo");
-    ensureMethod(vm, fileInfo, "<init>", "(Ljava/lang/String;IJJ)V");
-    Class* fileInfoEx = vm.defineClass("com/vantrell/io/FileInfoEx", fileInfo);
-    ensureMethod(vm, fileInfoEx, "<init>", "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V");
-    ensureMethod(vm, vm.defineClass("com/vantrell/io/Principal"), "<init>", "(Ljava/lang/Object;Ljava/lang/String;)V");
-    ensureMethod(vm, vm.defineClass("com/vantrell/io/UrlEx"), "<init>", "(Ljava/lang/String;J)V");
-
-    defineInterface(vm, "org/eclipse/core/runtime/IProgressMonitor", "isCanceled", "()Z");
-    defineInterface(vm, "com/vantrell/interfaces/ISyncProgressMonitor", "bytesTransferred", "(J)Z");
+    // A record's superclass comes before it in the table.
+    for (const javaside::Binding& b : javaside::bindings) {
+        if (b.isInterface)
+            defineInterface(vm, b.className, b.member, b.signature);
+        else
+            ensureMethod(vm, vm.defineClass(b.className, b.superClass ? vm.findClass(b.superClass) : nullptr), b.member,
+                         b.signature);
+    }
 
     // The classes declaring the natives.
     Class* base = vm.defineClass("com/vantrell/internal/io/BaseFileSystem");
@@ -101,20 +102,21 @@ void registerAppClasses(Vm& vm) {
 }
 
 Object* newProgressMonitor(Vm& vm, std::function<bool()> isCanceled) {
-    Class* cls = scriptedClass(vm, "host/ScriptedProgressMonitor", "org/eclipse/core/runtime/IProgressMonitor",
-                               "isCanceled", "()Z");
+    const javaside::Binding& m = javaside::isCanceled;
+    Class* cls = scriptedClass(vm, "host/ScriptedProgressMonitor", m.className, m.member, m.signature);
     Object* monitor = vm.newObject(cls);
-    monitor->behaviour = [isCanceled](Vm&, Object*, const Method&, const std::vector<Value>&) {
+    monitor->behaviour = [isCanceled = std::move(isCanceled)](Vm&, Object*, const Method&, const std::vector<Value>&) {
         return Value::boolean(isCanceled());
     };
     return monitor;
 }
 
 Object* newSyncProgressMonitor(Vm& vm, std::function<bool(jlong)> bytesTransferred) {
-    Class* cls = scriptedClass(vm, "host/ScriptedSyncProgressMonitor", "com/vantrell/interfaces/ISyncProgressMonitor",
-                               "bytesTransferred", "(J)Z");
+    const javaside::Binding& m = javaside::bytesTransferred;
+    Class* cls = scriptedClass(vm, "host/ScriptedSyncProgressMonitor", m.className, m.member, m.signature);
     Object* monitor = vm.newObject(cls);
-    monitor->behaviour = [bytesTransferred](Vm&, Object*, const Method&, const std::vector<Value>& args) {
+    monitor->behaviour = [bytesTransferred = std::move(bytesTransferred)](Vm&, Object*, const Method&,
+                                                                          const std::vector<Value>& args) {
         return Value::boolean(bytesTransferred(args.at(0).v.j));
     };
     return monitor;
@@ -124,19 +126,21 @@ FileRecord readFileRecord(const Object* record) {
     FileRecord r;
     if (!record) return r;
     r.className = record->cls->name;
+    using Plain = javaside::fileInfoFields;
+    using Extended = javaside::fileInfoExFields;
     const std::vector<Value>& a = record->ctorArgs;
-    if (a.size() < 4) return r;
-    r.valid = a.size() == 4 || a.size() == 8;
-    r.nameObject = a[0].obj;
-    r.name = a[0].obj ? a[0].obj->utf8() : std::string();
-    r.mode = a[1].v.i;
-    r.size = a[2].v.j;
-    r.modified = a[3].v.j;
-    if (a.size() == 8) {
-        r.accessed = a[4].v.j;
-        r.created = a[5].v.j;
-        r.owner = a[6].obj;
-        r.group = a[7].obj;
+    if (a.size() < size_t(Plain::count)) return r;
+    r.valid = a.size() == size_t(Plain::count) || a.size() == size_t(Extended::count);
+    r.nameObject = a[Plain::name].obj;
+    r.name = r.nameObject ? r.nameObject->utf8() : std::string();
+    r.mode = a[Plain::mode].v.i;
+    r.size = a[Plain::size].v.j;
+    r.modified = a[Plain::modified].v.j;
+    if (a.size() == size_t(Extended::count)) {
+        r.accessed = a[Extended::accessed].v.j;
+        r.created = a[Extended::created].v.j;
+        r.owner = a[Extended::owner].obj;
+        r.group = a[Extended::group].obj;
     }
     return r;
 }

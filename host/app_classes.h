@@ -3,6 +3,7 @@
 // (scripted progress monitors) built on them.
 #pragma once
 
+#include "java_side.h"
 #include "vm.h"
 
 #include <functional>
@@ -13,21 +14,16 @@ namespace host {
 // Defines java/lang/Object, String, Class, Throwable and its subclasses
 // (the exceptions of the library and the VM's own errors), and the
 // application's classes with the constructors and methods the library
-// binds:
-//   com/vantrell/io/FileInfo      <init>(Ljava/lang/String;IJJ)V
-//   com/vantrell/io/FileInfoEx    <init>(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V
-//                                 (a subclass of FileInfo)
-//   com/vantrell/io/Principal     <init>(Ljava/lang/Object;Ljava/lang/String;)V
-//   com/vantrell/io/UrlEx         <init>(Ljava/lang/String;J)V
-//   org/eclipse/core/runtime/IProgressMonitor     isCanceled()Z          (interface)
-//   com/vantrell/interfaces/ISyncProgressMonitor  bytesTransferred(J)Z   (interface)
-// Constructors record their arguments in Object::ctorArgs. Idempotent.
+// binds, as java_side.table lists them (javaside::bindings): the records'
+// classes (a record that extends another is its subclass) and the
+// callbacks' interfaces. Constructors record their arguments in
+// Object::ctorArgs. Idempotent.
 void registerAppClasses(Vm& vm);
 
 // A FileInfo or FileInfoEx read back from its constructor's recorded
 // arguments.
 struct FileRecord {
-    bool valid = false;  // made with the 4 arguments of a FileInfo or the 8 of a FileInfoEx
+    bool valid = false;  // made with the arguments of a FileInfo or of a FileInfoEx
     std::string className;
     Object* nameObject = nullptr;
     std::string name;  // UTF-8; "" for a null name too
@@ -36,7 +32,7 @@ struct FileRecord {
     jlong modified = 0, accessed = 0, created = 0;  // Java times
     Object* owner = nullptr;                        // SID strings, or null
     Object* group = nullptr;
-    bool extended() const { return className == "com/vantrell/io/FileInfoEx"; }
+    bool extended() const { return className == javaside::fileInfoEx.className; }
 };
 // A record with valid false for null or an object made otherwise.
 FileRecord readFileRecord(const Object* record);

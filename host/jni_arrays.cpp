@@ -36,6 +36,7 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass elementClass,
     ThreadEnv* t = enter(env, Fn::NewObjectArray);
     if (!t) return nullptr;
     Class* cls = requiredClass(t, elementClass, Fn::NewObjectArray);
+    if (logging(t) && cls) logArguments(t, std::to_string(len) + " " + cls->name);
     Object* init = argument(t, initialElement, Fn::NewObjectArray);
     if (!cls || (initialElement && !init)) return nullptr;
     if (init && !init->cls->isA(cls)) {
@@ -56,6 +57,7 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass elementClass,
 jobject JNICALL GetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize index) {
     ThreadEnv* t = enter(env, Fn::GetObjectArrayElement);
     if (!t) return nullptr;
+    if (logging(t)) logArguments(t, std::to_string(index));
     Object* a = objectArray(t, array, Fn::GetObjectArrayElement);
     if (!a || !inBounds(t, a->elements.size(), index, 1)) return nullptr;
     return newLocal(t, a->elements[size_t(index)], Fn::GetObjectArrayElement);
@@ -64,6 +66,7 @@ jobject JNICALL GetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize ind
 void JNICALL SetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize index, jobject value) {
     ThreadEnv* t = enter(env, Fn::SetObjectArrayElement);
     if (!t) return;
+    if (logging(t)) logArguments(t, std::to_string(index));
     Object* a = objectArray(t, array, Fn::SetObjectArrayElement);
     Object* v = argument(t, value, Fn::SetObjectArrayElement);
     if (!a || (value && !v) || !inBounds(t, a->elements.size(), index, 1)) return;
@@ -77,6 +80,7 @@ void JNICALL SetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize index,
 jlongArray JNICALL NewLongArray(JNIEnv* env, jsize len) {
     ThreadEnv* t = enter(env, Fn::NewLongArray);
     if (!t) return nullptr;
+    if (logging(t)) logArguments(t, std::to_string(len));
     if (len < 0) {
         raise(t, "java/lang/NegativeArraySizeException", std::to_string(len));
         return nullptr;

@@ -190,11 +190,12 @@ Outcome run(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethod
     if (!t) return Outcome();
     const Method* m = methodArgument(t, f, id);
     if (!m) return Outcome();
+    if (logging(t)) logArguments(t, describe(*m));
     return invoke(t, f, kind, obj, clazz, m, a, expected);
 }
 
 Outcome runV(JNIEnv* env, Fn f, CallKind kind, jobject obj, jclass clazz, jmethodID id, va_list ap, char expected) {
-    va_list copy;
+    va_list copy;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_copy(copy, ap);
     Args a;
     a.list = &copy;
@@ -274,6 +275,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
     Class* cls = requiredClass(t, clazz, f);
     const Method* m = methodArgument(t, f, id);
     if (!cls || !m) return nullptr;
+    if (logging(t)) logArguments(t, describe(*m));
     if (m->name != "<init>") {
         report(t, f, describe(*m) + " is not a constructor");
         return nullptr;
@@ -304,7 +306,7 @@ jobject newObject(JNIEnv* env, Fn f, jclass clazz, jmethodID id, Args a) {
 }
 
 jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
-    va_list ap;
+    va_list ap;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_start(ap, id);
     Args a;
     a.list = &ap;
@@ -314,7 +316,7 @@ jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...)
 }
 
 jobject JNICALL NewObjectV(JNIEnv* env, jclass clazz, jmethodID id, va_list ap) {
-    va_list copy;
+    va_list copy;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_copy(copy, ap);
     Args a;
     a.list = &copy;

@@ -18,6 +18,7 @@ jclass JNICALL FindClass(JNIEnv* env, const char* name) {
     }
     Vm& vm = t->vm->vm;
     std::string n = name;
+    logArguments(t, n);
     if (n.find('.') != std::string::npos) {
         report(t, Fn::FindClass, "class name " + n + " uses '.' where JNI names use '/'");
         raise(t, "java/lang/NoClassDefFoundError", n);
@@ -92,6 +93,7 @@ jmethodID lookUpMethod(JNIEnv* env, Fn f, jclass clazz, const char* name, const 
         report(t, f, "the method name or signature is null");
         return nullptr;
     }
+    if (logging(t)) logArguments(t, cls->name + "." + name + " " + sig);
     if (generalFaultFires(t, f)) return nullptr;
     const Faults& faults = t->vm->vm.faults;
     if (!faults.missingMethodName.empty() && faults.missingMethodClass == cls->name &&

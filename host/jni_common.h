@@ -12,6 +12,11 @@ namespace host {
 // the functions allowed then); it should return zero/null.
 ThreadEnv* enter(JNIEnv* env, Fn f);
 
+// While the call log is on, adds the salient arguments to the entry of the
+// call being made.
+void logArguments(ThreadEnv* t, const std::string& what);
+inline bool logging(const ThreadEnv* t) { return t->vm->logging.load(std::memory_order_relaxed); }
+
 // Records "<Function>: <what>".
 void report(ThreadEnv* t, Fn f, const std::string& what);
 

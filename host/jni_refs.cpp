@@ -25,6 +25,7 @@ jint JNICALL ThrowNew(JNIEnv* env, jclass clazz, const char* msg) {
     if (!t) return JNI_ERR;
     Class* cls = requiredClass(t, clazz, Fn::ThrowNew);
     if (!cls) return JNI_ERR;
+    if (logging(t)) logArguments(t, cls->name + (msg ? std::string(": ") + msg : std::string()));
     if (!cls->isA(t->vm->throwableClass)) {
         report(t, Fn::ThrowNew, cls->name + " is not a Throwable");
         return JNI_ERR;
@@ -79,6 +80,7 @@ void JNICALL FatalError(JNIEnv* env, const char* msg) {
 jint JNICALL PushLocalFrame(JNIEnv* env, jint capacity) {
     ThreadEnv* t = enter(env, Fn::PushLocalFrame);
     if (!t) return JNI_ERR;
+    if (logging(t)) logArguments(t, std::to_string(capacity));
     if (capacity < 0) {
         report(t, Fn::PushLocalFrame, "negative capacity " + std::to_string(capacity));
         return JNI_ERR;
@@ -142,6 +144,7 @@ jobject JNICALL NewLocalRef(JNIEnv* env, jobject ref) {
 jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint capacity) {
     ThreadEnv* t = enter(env, Fn::EnsureLocalCapacity);
     if (!t) return JNI_ERR;
+    if (logging(t)) logArguments(t, std::to_string(capacity));
     if (capacity < 0) {
         report(t, Fn::EnsureLocalCapacity, "negative capacity " + std::to_string(capacity));
         return JNI_ERR;

@@ -35,7 +35,9 @@ jstring JNICALL NewString(JNIEnv* env, const jchar* unicode, jsize len) {
         report(t, Fn::NewString, "no characters for length " + std::to_string(len));
         return nullptr;
     }
-    return newStringObject(t, Fn::NewString, std::u16string(unicode, unicode + len));
+    std::u16string chars(unicode, unicode + len);
+    if (logging(t)) logArguments(t, jnicodec::toUtf8(chars));
+    return newStringObject(t, Fn::NewString, std::move(chars));
 }
 
 jsize JNICALL GetStringLength(JNIEnv* env, jstring str) {
@@ -85,7 +87,7 @@ void JNICALL GetStringRegion(JNIEnv* env, jstring str, jsize start, jsize len, j
     if (!t) return;
     Object* s = stringArgument(t, str, Fn::GetStringRegion);
     if (!s || !inRange(t, *s, start, len)) return;
-    for (jsize i = 0; i < len; ++i) buf[i] = s->chars[size_t(start + i)];
+    for (jsize i = 0; i < len; ++i) buf[i] = s->chars[size_t(start) + size_t(i)];
 }
 
 const jchar* JNICALL GetStringCritical(JNIEnv* env, jstring str, jboolean* isCopy) {
@@ -103,6 +105,7 @@ void JNICALL ReleaseStringCritical(JNIEnv* env, jstring str, const jchar* chars)
 jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
     ThreadEnv* t = enter(env, Fn::NewStringUTF);
     if (!t || !utf) return nullptr;
+    logArguments(t, utf);
     std::u16string chars;
     switch (jnicodec::decodeModifiedUtf8(utf, std::strlen(utf), chars)) {
     case jnicodec::Utf8Check::Valid: break;

@@ -89,6 +89,10 @@ ThreadEnv* enter(JNIEnv* env, Fn f) {
     auto* t = static_cast<ThreadEnv*>(env);
     Vm::Impl& vm = *t->vm;
     vm.calls[static_cast<int>(f)].fetch_add(1, std::memory_order_relaxed);
+    if (vm.logging.load(std::memory_order_relaxed)) {
+        std::lock_guard<std::recursive_mutex> lock(vm.mutex);
+        vm.callLog.emplace_back(slotName(f));
+    }
     if (t->thread != std::this_thread::get_id()) {
         report(t, f, "JNIEnv of another thread used");
         t = &vm.current();
@@ -108,6 +112,12 @@ ThreadEnv* enter(JNIEnv* env, Fn f) {
         }
     }
     return t;
+}
+
+void logArguments(ThreadEnv* t, const std::string& what) {
+    if (!logging(t)) return;
+    std::lock_guard<std::recursive_mutex> lock(t->vm->mutex);
+    if (!t->vm->callLog.empty()) t->vm->callLog.back() += " " + what;
 }
 
 void report(ThreadEnv* t, Fn f, const std::string& what) { t->vm->violation(std::string(slotName(f)) + ": " + what); }

@@ -27,7 +27,7 @@ const T* at(HMODULE module, DWORD rva) {
 }  // namespace
 
 ImportPatch::ImportPatch(void** slot, void* replacement) : slot_(slot), original_(*slot) {
-    DWORD old;
+    DWORD old = 0;
     VirtualProtect(slot_, sizeof(void*), PAGE_READWRITE, &old);
     *slot_ = replacement;
     VirtualProtect(slot_, sizeof(void*), old, &old);
@@ -49,15 +49,14 @@ ImportPatch::~ImportPatch() { restore(); }
 
 void ImportPatch::restore() {
     if (!slot_) return;
-    DWORD old;
+    DWORD old = 0;
     VirtualProtect(slot_, sizeof(void*), PAGE_READWRITE, &old);
     *slot_ = original_;
     VirtualProtect(slot_, sizeof(void*), old, &old);
     slot_ = nullptr;
 }
 
-Library::Library(const std::wstring& path) {
-    module_ = LoadLibraryW(path.c_str());
+Library::Library(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {
     if (!module_)
         throw std::runtime_error("cannot load " + narrow(path) + " (error " + std::to_string(GetLastError()) + ")");
 }
@@ -111,6 +110,7 @@ ImportPatch Library::replaceImport(const char* module, const char* function, voi
         for (auto d = at<IMAGE_IMPORT_DESCRIPTOR>(module_, dir.VirtualAddress); d->Name; ++d) {
             if (_stricmp(at<char>(module_, d->Name), module) != 0) continue;
             auto names = at<IMAGE_THUNK_DATA>(module_, d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk);
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the import table is written on purpose (made writable first)
             auto slots = const_cast<IMAGE_THUNK_DATA*>(at<IMAGE_THUNK_DATA>(module_, d->FirstThunk));
             for (size_t i = 0; names[i].u1.AddressOfData; ++i) {
                 if (IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) continue;

@@ -41,6 +41,8 @@ class ImportPatch {
 public:
     ImportPatch() = default;
     ImportPatch(void** slot, void* replacement);
+    ImportPatch(const ImportPatch&) = delete;
+    ImportPatch& operator=(const ImportPatch&) = delete;
     ImportPatch(ImportPatch&& other) noexcept;
     ImportPatch& operator=(ImportPatch&& other) noexcept;
     ~ImportPatch();
@@ -171,7 +173,10 @@ using NativeOf = Native<typename N::type>;
 template <class T>
 constexpr int stackBytes() {
     using J = typename JniArg<T>::type;
-    return std::is_pointer_v<J> ? 4 : (static_cast<int>(sizeof(J)) + 3) / 4 * 4;
+    if constexpr (std::is_pointer_v<J>)
+        return 4;
+    else
+        return (static_cast<int>(sizeof(J)) + 3) / 4 * 4;
 }
 
 // The signature letter of a type a native is called with or returns; '?'

@@ -391,6 +391,18 @@ void Vm::resetStats() {
     impl_->faultedSlot.store(-1, std::memory_order_relaxed);
 }
 
+void Vm::startCallLog() {
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+    impl_->callLog.clear();
+    impl_->logging.store(true, std::memory_order_relaxed);
+}
+
+std::vector<std::string> Vm::stopCallLog() {
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+    impl_->logging.store(false, std::memory_order_relaxed);
+    return std::move(impl_->callLog);
+}
+
 size_t Vm::heldBuffers() const {
     std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     return impl_->held.size();

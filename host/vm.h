@@ -240,6 +240,15 @@ public:
     std::string faultedFunction() const;
     void resetStats();
 
+    // The call log: while it is on, every JNI function called, on any
+    // thread, in order, with its salient arguments ("FindClass
+    // java/io/IOException", "GetMethodID com/vantrell/io/FileInfo.<init>
+    // (Ljava/lang/String;IJJ)V", "ThrowNew java/io/IOException: text",
+    // "NewString one.bin", "CallBooleanMethod ...isCanceled()Z").
+    // stopCallLog() turns it off and hands over what it recorded.
+    void startCallLog();
+    std::vector<std::string> stopCallLog();
+
     // Faithfulness: by default GetStringChars characters are NOT followed
     // by a zero unit (JNI does not promise one) but by 0xFFFF.
     void setZeroTerminatedStrings(bool on);

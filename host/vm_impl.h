@@ -58,7 +58,7 @@ enum class HeldKind { StringChars, StringUtfChars, StringCritical, LongElements,
 // go on with kGuardUnits units of guardValue. As in a real VM's checked
 // mode, a release of a buffer written past its end is reported.
 struct Held {
-    HeldKind kind;
+    HeldKind kind = HeldKind::StringChars;
     Object* obj = nullptr;
     Frame* frame = nullptr;
     size_t size = 0;
@@ -148,6 +148,8 @@ struct Vm::Impl {
     std::unordered_map<const void*, Held> held;
 
     std::vector<std::string> violations;
+    std::atomic<bool> logging{false};
+    std::vector<std::string> callLog;  // guarded by mutex
     std::array<std::atomic<uint64_t>, kSlotCount> calls{};
     bool zeroTerminated = false;
     FaultCounter generalFault;

@@ -21,7 +21,7 @@ constexpr uint32_t kMaxSlots = sizeof(void*) == 4 ? (1u << (32 - kSlotShift)) - 
 jobject encode(uint32_t slot, uint32_t generation, RefKind kind) {
     uintptr_t v = (uintptr_t(slot) + 1) << kSlotShift | (generation & kGenerationMask) << kKindBits |
                   static_cast<uintptr_t>(kind);
-    return reinterpret_cast<jobject>(v);
+    return reinterpret_cast<jobject>(v);  // NOLINT(performance-no-int-to-ptr): a reference is an encoded slot
 }
 
 struct Decoded {
@@ -100,7 +100,7 @@ Object* Vm::Impl::deref(ThreadEnv& t, jobject ref, const char* fn) {
 jobject Vm::Impl::newRef(ThreadEnv& t, Object* obj, RefKind kind, const char* fn) {
     if (!obj) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    uint32_t index;
+    uint32_t index = 0;
     if (freeRefs.size() > kQuarantine) {
         index = freeRefs.front();
         freeRefs.pop_front();

@@ -24,6 +24,7 @@ add_custom_command(OUTPUT ${bench_jar}
     COMMENT "jar vantrell-bench.jar"
     VERBATIM)
 add_custom_target(vantrell_java_bench ALL DEPENDS ${bench_jar})
+add_dependencies(vantrell_java_bench vantrell_java_declarations)
 # A check that it starts in the Windows JVM and prints its rows (a few seconds).
 if(EXISTS ${VANTRELL_WINDOWS_JAVA_X64_EXE})
     add_test(NAME java.BenchSmoke.x64

@@ -23,6 +23,7 @@ Import-Package: ${application_imports}
     TREES ${classes_dir}/main
     DEPENDS ${main_stamp})
 add_custom_target(vantrell_declarations_jar ALL DEPENDS ${VANTRELL_DECLARATIONS_JAR})
+add_dependencies(vantrell_declarations_jar vantrell_java_declarations)
 
 vantrell_java_source_set(bundle-host 8 CLASSPATH ${classes_dir}/main ${classes_dir}/test-support
     ${VANTRELL_OSGI_FRAMEWORK_JAR} DEPENDS ${main_stamp} ${test-support_stamp})
@@ -47,6 +48,7 @@ Export-Package: com.vantrell.interfaces,com.vantrell.io,org.eclipse.core.runtime
     TREES ${classes_dir}/test-support
     DEPENDS ${test-support_stamp})
 add_custom_target(vantrell_bundle_test ALL DEPENDS ${test_host_jar} ${application_jar} ${bundle-test_stamp})
+add_dependencies(vantrell_bundle_test vantrell_java_declarations)
 
 # The fragments of the two Windows builds; the run needs both built.
 set(fragment_x86_64 ${VANTRELL_BUILDS_DIR}/win64/bundles/${VANTRELL_HOST_BUNDLE}.win32.win32.x86_64_${PROJECT_VERSION}.jar)

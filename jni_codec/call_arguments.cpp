@@ -25,13 +25,13 @@ jvalue readArgument(char letter, const jvalue* array, va_list* list, std::size_t
 }
 
 std::uint64_t doubleBits(double d) {
-    std::uint64_t v;
+    std::uint64_t v = 0;
     std::memcpy(&v, &d, sizeof v);
     return v;
 }
 
 double bitsDouble(std::uint64_t bits) {
-    double d;
+    double d = 0;
     std::memcpy(&d, &bits, sizeof d);
     return d;
 }

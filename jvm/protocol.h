@@ -221,7 +221,7 @@ public:
         return b;
     }
     std::string text() {
-        std::uint32_t n;
+        std::uint32_t n = 0;
         const std::uint8_t* b = block(n);
         return std::string(reinterpret_cast<const char*>(b ? b : reinterpret_cast<const std::uint8_t*>("")), n);
     }

@@ -1,14 +1,13 @@
 // nCreateSymbolicLink: a symbolic link to a file or folder through the
-// system's CreateSymbolicLinkW, which is looked up once at run time in the
-// module that provides the library's CreateFileW.
+// system's CreateSymbolicLinkW, which older systems lack (looked up at run
+// time in the module that provides the library's CreateFileW).
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
+#include "bridge/optional_function.h"
+#include "natives_routines.h"
 
 #include <windows.h>
-
-#include <atomic>
 
 namespace vantrell {
 
@@ -18,28 +17,12 @@ using CreateSymbolicLinkProc = BOOLEAN(WINAPI*)(LPCWSTR symlinkFileName, LPCWSTR
 
 constexpr DWORD kSymbolicLinkFlagDirectory = 0x1;  // SYMBOLIC_LINK_FLAG_DIRECTORY
 
-// Written once by the first call; a race between two first calls only
-// repeats the same look-up. The address is stored before the mark.
-std::atomic<CreateSymbolicLinkProc> createSymbolicLinkProc{nullptr};
-std::atomic<bool> createSymbolicLinkLookedUp{false};
+OptionalSystemFunction<CreateSymbolicLinkProc> createSymbolicLinkW(fileFunctionsModule, "CreateSymbolicLinkW");
 
-CreateSymbolicLinkProc lookUpCreateSymbolicLink() {
-    if (!createSymbolicLinkLookedUp.load(std::memory_order_acquire)) {
-        HMODULE module = nullptr;
-        const auto createFile = reinterpret_cast<LPCWSTR>(&CreateFileW);
-        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               createFile, &module)) {
-            createSymbolicLinkProc.store(reinterpret_cast<CreateSymbolicLinkProc>(
-                                             reinterpret_cast<void*>(GetProcAddress(module, "CreateSymbolicLinkW"))),
-                                         std::memory_order_relaxed);
-        }
-        createSymbolicLinkLookedUp.store(true, std::memory_order_release);
-    }
-    return createSymbolicLinkProc.load(std::memory_order_relaxed);
-}
+}  // namespace
 
 void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
-    const CreateSymbolicLinkProc create = lookUpCreateSymbolicLink();
+    const CreateSymbolicLinkProc create = createSymbolicLinkW.get();
     if (!create) {
         throwUnsupportedOperation(env, "CreateSymbolicLink not supported");
         return;
@@ -63,14 +46,4 @@ void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, j
     if (create(link.system(), target.system(), flags) == 0) throwLastError(env, nullptr);
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nCreateSymbolicLink(JNIEnv* env, jclass,
-                                                                                              jstring link,
-                                                                                              jstring target,
-                                                                                              jboolean directory) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::createSymbolicLink(env, link, target, directory);
-}

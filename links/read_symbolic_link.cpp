@@ -5,9 +5,9 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -27,50 +27,29 @@ const char* messageFor(ReparseDataStatus status) {
     }
 }
 
+}  // namespace
+
 jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
-    if (!pathString) {
-        throwNullPointer(env, "path");
-        return nullptr;
-    }
+    if (!pathString) return throwNullPointer(env, "path");
     JavaPath path(env, pathString);
     if (!requirePath(env, path)) return nullptr;
 
     UniqueHandle link(
         CreateFileW(path.system(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING, kOpenLinkItselfFlags, nullptr));
-    if (!link) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (!link) return throwLastError(env, nullptr);
     HeapArray<unsigned char> buffer = allocateArray<unsigned char>(kReparseBufferBytes);
-    if (!buffer) {
-        throwOutOfMemory(env, "Cannot allocate reparse data buffer");
-        return nullptr;
-    }
+    if (!buffer) return throwOutOfMemory(env, "Cannot allocate reparse data buffer");
     DWORD returned = 0;
     const BOOL read = DeviceIoControl(link.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.get(),
                                       static_cast<DWORD>(kReparseBufferBytes), &returned, nullptr);
     link.reset();
-    if (!read) {
-        throwLastError(env, nullptr);
-        return nullptr;
-    }
+    if (!read) return throwLastError(env, nullptr);
     // The system never reports more than the buffer holds; a count beyond it is not believed.
     const std::size_t bytes = returned < kReparseBufferBytes ? returned : kReparseBufferBytes;
     const SymbolicLinkName name = parseSymbolicLinkReparseData(buffer.get(), bytes);
-    if (name.status != ReparseDataStatus::SymbolicLink) {
-        throwIOException(env, messageFor(name.status));
-        return nullptr;
-    }
+    if (name.status != ReparseDataStatus::SymbolicLink) return throwIOException(env, messageFor(name.status));
     return env->NewString(reinterpret_cast<const jchar*>(buffer.get() + name.byteOffset),
                           static_cast<jsize>(name.units));
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jstring JNICALL Java_com_vantrell_internal_io_BaseFileSystem_nReadSymbolicLink(JNIEnv* env, jclass,
-                                                                                               jstring path) {
-    if (!vantrell::requireReady(env)) return nullptr;
-    return vantrell::readSymbolicLink(env, path);
-}

@@ -1,18 +1,36 @@
 #!/bin/sh
-# Runs clang-tidy (.clang-tidy) over the library's sources with the compile
-# commands of the clang presets, the 64- and the 32-bit mingw-w64 targets
-# (configured without tests in build/tidy-<preset>; nothing is built). Any
-# finding fails; the findings are printed.
+# Runs clang-tidy (.clang-tidy) over every C++ folder: the library's, the
+# stand-in VM (host/), the command-line tool (tools/), the support layer
+# (jni_codec/), the tests' support code (tests/support/), the JVM bridge
+# (jvm/), the Java suite's natives (suite-natives/), the benchmarks (bench/)
+# and the fuzz targets (fuzz/). Windows code is read with the compile
+# commands of the clang presets, 64- and 32-bit; the bridge's Linux side and
+# the fuzz targets with those of the linux preset (each configured in
+# build/tidy-<preset>; nothing is built). A file is checked in every
+# configuration that compiles it. Any finding fails; the findings are
+# printed. TIDY_JOBS sets how many clang-tidy processes run at once (default:
+# one per processor).
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 cd "$root"
+jobs="${TIDY_JOBS:-$(nproc)}"
 status=0
-for preset in clang-win64 clang-win32; do
+
+# check PRESET FOLDER...: the sources under the folders that the preset compiles.
+check() {
+    preset=$1
+    shift
     dir="build/tidy-$preset"
-    cmake --preset "$preset" -B "$dir" -DVANTRELL_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-    git ls-files 'bridge/*.cpp' 'fileinfo/*.cpp' 'links/*.cpp' 'transfer/*.cpp' 'watch/*.cpp' 'shell/*.cpp' |
-        xargs -P "$(nproc)" -n 2 clang-tidy -p "$dir" --quiet || status=1
-done
+    cmake --preset "$preset" -B "$dir" -DVANTRELL_TESTS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    folders=$(printf '%s/|' "$@")
+    sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$dir/compile_commands.json" | grep -E "^$root/(${folders%|})" |
+        sort -u | xargs -P "$jobs" -n 2 clang-tidy -p "$dir" --quiet || status=1
+}
+
+windows="bridge fileinfo links transfer watch shell host tools jni_codec tests/support jvm suite-natives bench"
+check clang-win64 $windows
+check clang-win32 $windows
+check linux jvm fuzz
 [ $status -eq 0 ] && echo "tidy: no findings"
 exit $status

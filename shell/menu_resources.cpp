@@ -3,7 +3,6 @@
 #include "item_id_list.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace vantrell {
 
@@ -13,23 +12,12 @@ LPITEMIDLIST copyItemIdList(LPCITEMIDLIST list) {
     return reinterpret_cast<LPITEMIDLIST>(copyItemIdBytes(reinterpret_cast<const std::uint8_t*>(list), SIZE_MAX));
 }
 
-bool ItemIdCopies::append(LPCITEMIDLIST child) {
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): the array holds item identifier pointers
-    void* grown = std::realloc(items_, (static_cast<std::size_t>(count_) + 1) * sizeof *items_);
-    if (!grown) return false;
-    items_ = static_cast<LPITEMIDLIST*>(grown);
+bool appendItemIdCopy(ItemIdCopies& copies, LPCITEMIDLIST child) {
+    if (!copies.reserve(copies.count() + 1)) return false;
     LPITEMIDLIST copy = copyItemIdList(child);
     if (!copy) return false;
-    items_[count_++] = copy;
+    copies.push(copy);
     return true;
-}
-
-void ItemIdCopies::reset() {
-    if (!items_) return;
-    for (int i = 0; i < count_; ++i) std::free(items_[i]);
-    std::free(items_);
-    items_ = nullptr;
-    count_ = 0;
 }
 
 }  // namespace vantrell

@@ -65,7 +65,8 @@ private:
 
 }  // namespace
 
-ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu) : env_(env), ownerWindow_(window), menu_(menu) {
+ShellMenu::ShellMenu(JNIEnv* env, HWND window, HMENU menu)
+    : env_(env), ownerWindow_(window), callersMenu_(menu), ownMenu_(menu ? nullptr : CreatePopupMenu()) {
     currentShellMenu = this;
 }
 
@@ -78,7 +79,7 @@ ShellMenu::~ShellMenu() {
     // In the fields' declared order, the context menu last.
     parentFolder_.reset();
     childIds_.reset();
-    menu_.reset();
+    ownMenu_.reset();
     contextMenu_.reset();
 }
 
@@ -103,7 +104,7 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
 
         // A copy that cannot be made ends the attach like an array that
         // cannot grow: the menu never covers fewer items than were chosen.
-        if (!childIds_.append(child)) throwOutOfMemory(env_, "Cannot allocate new PIDL array");
+        if (!appendItemIdCopy(childIds_, child)) throwOutOfMemory(env_, "Cannot allocate new PIDL array");
 
         if (!parentFolder_) {
             parentFolder_ = std::move(folder);
@@ -116,12 +117,9 @@ void ShellMenu::collectItemIds(const wchar_t* const* paths, int count) {
 
 int ShellMenu::createContextMenu(UniqueComRef<IContextMenu>& out) {
     UniqueComRef<IContextMenu> menu;
-    HRESULT hr = parentFolder_->GetUIObjectOf(nullptr, static_cast<UINT>(childIds_.count()), childIds_.items(),
+    HRESULT hr = parentFolder_->GetUIObjectOf(nullptr, static_cast<UINT>(childIds_.count()), childItems(childIds_),
                                               IID_IContextMenu, nullptr, menu.putVoid());
-    if (FAILED(hr)) {
-        throwSystemError(env_, hr, "Create context menu failed:");
-        return 0;
-    }
+    if (FAILED(hr)) return throwSystemError(env_, hr, "Create context menu failed:");
     UniqueComRef<IContextMenu3> menu3;
     if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, menu3.putVoid()))) {
         menu.reset();
@@ -145,12 +143,12 @@ void ShellMenu::fillMenu(bool subclass) {
     contextMenu_ = std::move(menu);
     version_ = level;
 
-    const int existing = GetMenuItemCount(menu_.get());
+    const int existing = GetMenuItemCount(popupMenu());
     // The shell's identifiers start above the application's own, so that
     // none of its items shares one with the shell's.
-    const UINT first = ShellItems::firstIdAbove(menu_.get(), ownerWindow_, MENU_ID_FIRST, MENU_ID_LAST);
+    const UINT first = ShellItems::firstIdAbove(popupMenu(), ownerWindow_, MENU_ID_FIRST, MENU_ID_LAST);
     const UniqueComRef<IContextMenu> held = callReference(contextMenu_.get());
-    HRESULT hr = held->QueryContextMenu(menu_.get(), static_cast<UINT>(existing), first, MENU_ID_LAST, CMF_EXPLORE);
+    HRESULT hr = held->QueryContextMenu(popupMenu(), static_cast<UINT>(existing), first, MENU_ID_LAST, CMF_EXPLORE);
     if (FAILED(hr)) {
         throwSystemError(env_, hr, "Query context menu failed:");
         return;
@@ -159,7 +157,7 @@ void ShellMenu::fillMenu(bool subclass) {
     const UINT used = HRESULT_CODE(hr);
     const UINT idCount = used < MENU_ID_LAST - first + 1 ? used : MENU_ID_LAST - first + 1;
     const int at = existing < 0 ? 0 : existing;
-    if (!shellItems_.record(menu_.get(), at, GetMenuItemCount(menu_.get()) - at, first, idCount)) {
+    if (!shellItems_.record(popupMenu(), at, GetMenuItemCount(popupMenu()) - at, first, idCount)) {
         throwOutOfMemory(env_, "Cannot allocate ShellMenu");
         return;
     }

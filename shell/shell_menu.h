@@ -42,6 +42,8 @@ public:
     void fillMenu(bool subclass);
 
     HWND ownerWindow() const { return ownerWindow_; }
+    // The popup menu that the shell's items go into.
+    HMENU popupMenu() const { return callersMenu_ ? callersMenu_ : ownMenu_.get(); }
     int version() const { return version_; }
     // The shell's context menu through the interface of level version().
     IContextMenu* contextMenu() const { return contextMenu_.get(); }
@@ -69,8 +71,9 @@ private:
     HWND ownerWindow_;
     UniqueComRef<IShellFolder> parentFolder_;  // of the first path that resolved
     ItemIdCopies childIds_;                    // with their count
-    PopupMenu menu_;
-    ShellItems shellItems_;  // what the shell put into menu_
+    HMENU callersMenu_;                        // the caller's popup menu, never destroyed; or null
+    UniqueMenu ownMenu_;                       // made here when the caller gave none
+    ShellItems shellItems_;                    // what the shell put into popupMenu()
     int version_ = 0;
     UniqueComRef<IContextMenu> contextMenu_;  // the interface of level `version_`
     WNDPROC prevWndProc_ = nullptr;

@@ -6,10 +6,10 @@
 #include "bridge/handle_long.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/path_form.h"
 #include "bridge/scoped_jni.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -20,23 +20,7 @@ namespace vantrell {
 namespace {
 
 // The zero-terminated copies of the selected paths; frees those made.
-class PathCopies {
-public:
-    explicit PathCopies(jsize count) : items_(allocateArray<wchar_t*>(static_cast<std::size_t>(count))) {}
-    ~PathCopies() {
-        for (jsize i = 0; i < made_; ++i) std::free(items_[i]);
-    }
-    PathCopies(const PathCopies&) = delete;
-    PathCopies& operator=(const PathCopies&) = delete;
-
-    explicit operator bool() const { return static_cast<bool>(items_); }
-    const wchar_t* const* get() const { return items_.get(); }
-    void add(wchar_t* copy) { items_[made_++] = copy; }
-
-private:
-    HeapArray<wchar_t*> items_;
-    jsize made_ = 0;
-};
+using PathCopies = HeapBlockList<wchar_t>;
 
 // The window given, or the foreground window for 0; null with an
 // exception pending when there is none.
@@ -47,10 +31,7 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
         return foreground;
     }
     HWND given = longToHandle<HWND>(window);
-    if (!IsWindow(given)) {
-        throwIllegalState(env, "Invalid control handle");
-        return nullptr;
-    }
+    if (!IsWindow(given)) return throwIllegalState(env, "Invalid control handle");
     return given;
 }
 
@@ -75,16 +56,10 @@ const char* shellPathRefusal(const JavaPath& path) {
 bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies) {
     for (jsize i = 0; i < count; ++i) {
         LocalRef<jstring> element(env, static_cast<jstring>(env->GetObjectArrayElement(paths, i)));
-        if (!element) {
-            throwIllegalArgument(env, "Null element");
-            return false;
-        }
+        if (!element) return throwIllegalArgument(env, "Null element");
         {
             const JavaPath path(env, element.get());
-            if (path.status() == JavaPath::Status::NoCharacters) {
-                throwIllegalArgument(env, "Null path");
-                return false;
-            }
+            if (path.status() == JavaPath::Status::NoCharacters) return throwIllegalArgument(env, "Null path");
             const std::size_t length = path.length();
             if (const char* refusal = shellPathRefusal(path)) {
                 throwIllegalArgument(env, refusal);
@@ -92,7 +67,7 @@ bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies)
                            path.ok() ? allocateArray<wchar_t>(length + 1) : HeapArray<wchar_t>()) {
                 std::wmemcpy(copy.get(), path.c_str(), length);
                 copy[length] = L'\0';
-                copies.add(copy.release());
+                copies.push(copy.release());
             } else {
                 throwOutOfMemory(env, "Cannot allocate native path");
             }
@@ -110,10 +85,7 @@ std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t
     // no menu. That takes billions of attaches on the 32-bit DLL.
     const std::uintptr_t value = reserveLiveMenuValue();
     ShellMenu* object = value ? new (std::nothrow) ShellMenu(env, window, menu) : nullptr;
-    if (!object) {
-        throwOutOfMemory(env, "Cannot allocate ShellMenu");
-        return 0;
-    }
+    if (!object) return throwOutOfMemory(env, "Cannot allocate ShellMenu");
     object->collectItemIds(paths, count);
     if (!env->ExceptionCheck()) object->fillMenu(subclass);
     if (env->ExceptionCheck()) {
@@ -124,29 +96,23 @@ std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t
     return value;
 }
 
-jlong attachShellMenu(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
-    if (!paths) {
-        throwNullPointer(env, "paths");
-        return 0;
-    }
+}  // namespace
+
+jlong shellMenuAttach(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
+    if (!paths) return throwNullPointer(env, "paths");
     HWND owner = chooseOwnerWindow(env, window);
     if (!owner) return 0;
     const jsize count = env->GetArrayLength(paths);
-    if (count < 1) {
-        throwIllegalArgument(env, "Empty paths array");
-        return 0;
-    }
-    PathCopies copies(count);
-    if (!copies) {
-        throwOutOfMemory(env, "Cannot allocate native paths array");
-        return 0;
-    }
+    if (count < 1) return throwIllegalArgument(env, "Empty paths array");
+    PathCopies copies;
+    if (!copies.reserve(static_cast<std::size_t>(count)))
+        return throwOutOfMemory(env, "Cannot allocate native paths array");
     if (!copyPaths(env, paths, count, copies)) return 0;
     return liveMenuLong(
-        makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.get(), count, subclass != JNI_FALSE));
+        makeShellMenu(env, owner, longToHandle<HMENU>(menu), copies.data(), count, subclass != JNI_FALSE));
 }
 
-void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
+void shellMenuDestroy(JNIEnv* env, jlong nativeObject) {
     if (nativeObject == 0) {
         throwNullPointer(env, "nativeObject");
         return;
@@ -162,20 +128,4 @@ void destroyShellMenu(JNIEnv* env, jlong nativeObject) {
     destroyShellMenuObject(object);
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuAttach(JNIEnv* env, jclass,
-                                                                                              jlong window, jlong menu,
-                                                                                              jobjectArray paths,
-                                                                                              jboolean subclass, jint) {
-    if (!vantrell::requireReady(env)) return 0;
-    return vantrell::attachShellMenu(env, window, menu, paths, subclass);
-}
-
-VANTRELL_NATIVE void JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nShellMenuDestroy(JNIEnv* env, jclass,
-                                                                                              jlong nativeObject) {
-    if (!vantrell::requireReady(env)) return;
-    vantrell::destroyShellMenu(env, nativeObject);
-}

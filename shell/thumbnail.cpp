@@ -5,10 +5,10 @@
 #include "bridge/handle_long.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
-#include "bridge/native_export.h"
 #include "bridge/path_form.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_memory.h"
+#include "natives_routines.h"
 
 #include <cstring>
 
@@ -17,32 +17,22 @@ namespace vantrell {
 HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const wchar_t* directory) {
     // Released in reverse: extractor, file list, folder, directory list, desktop.
     UniqueComRef<IShellFolder> desktop;
-    HRESULT hr = SHGetDesktopFolder(desktop.put());
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "GetDesktopFolder failed:");
-        return nullptr;
-    }
+    if (!requireSucceeded(env, SHGetDesktopFolder(desktop.put()), "GetDesktopFolder failed:")) return nullptr;
+    // The shell takes the names as LPWSTR and only reads them.
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-const-cast)
+    const LPWSTR directoryName = const_cast<LPWSTR>(directory);
+    const LPWSTR itemName = const_cast<LPWSTR>(fileName);
+    // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
     UniqueCoTaskMem<ITEMIDLIST> directoryIds;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
-    hr = desktop->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(directory), nullptr, directoryIds.put(),
-                                   nullptr);
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "Resolve of directory failed:");
-        return nullptr;
-    }
+    const HRESULT directoryParsed =
+        desktop->ParseDisplayName(nullptr, nullptr, directoryName, nullptr, directoryIds.put(), nullptr);
+    if (!requireSucceeded(env, directoryParsed, "Resolve of directory failed:")) return nullptr;
     UniqueComRef<IShellFolder> folder;
-    hr = desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid());
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "BindToObject failed:");
-        return nullptr;
-    }
+    const HRESULT bound = desktop->BindToObject(directoryIds.get(), nullptr, IID_IShellFolder, folder.putVoid());
+    if (!requireSucceeded(env, bound, "BindToObject failed:")) return nullptr;
     UniqueCoTaskMem<ITEMIDLIST> fileIds;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the shell takes the name as LPWSTR and only reads it
-    hr = folder->ParseDisplayName(nullptr, nullptr, const_cast<LPWSTR>(fileName), nullptr, fileIds.put(), nullptr);
-    if (FAILED(hr)) {
-        throwSystemError(env, hr, "Resolve file failed:");
-        return nullptr;
-    }
+    const HRESULT fileParsed = folder->ParseDisplayName(nullptr, nullptr, itemName, nullptr, fileIds.put(), nullptr);
+    if (!requireSucceeded(env, fileParsed, "Resolve file failed:")) return nullptr;
     // From here on a file without a thumbnail is no failure.
     UniqueComRef<IExtractImage> extractor;
     LPCITEMIDLIST item = fileIds.get();
@@ -56,13 +46,8 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
     return bitmap;
 }
 
-namespace {
-
 jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
-    if (!path) {
-        throwNullPointer(env, "Null path");
-        return 0;
-    }
+    if (!path) return throwNullPointer(env, "Null path");
     // A zero-terminated copy (a zero inside is refused): the file name is
     // its tail.
     JavaPath full(env, path);
@@ -71,34 +56,16 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     // A name that the ordinary Win32 form rewrites (a trailing dot or
     // space, a reserved device name) resolves to another file or a device
     // in the shell, which takes no literal form.
-    if (ordinaryFormRewrites(text, full.length())) {
-        throwIllegalArgument(env, "Invalid path");
-        return 0;
-    }
+    if (ordinaryFormRewrites(text, full.length())) return throwIllegalArgument(env, "Invalid path");
     const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
-    if (!split.usable) {
-        throwIllegalArgument(env, "Invalid path");
-        return 0;
-    }
+    if (!split.usable) return throwIllegalArgument(env, "Invalid path");
     const std::size_t d = split.folderUnits;
     HeapArray<wchar_t> directory = allocateArray<wchar_t>(d + 1);
-    if (!directory) {
-        throwOutOfMemory(env, "Cannot allocate native paths array");
-        return 0;
-    }
+    if (!directory) return throwOutOfMemory(env, "Cannot allocate native paths array");
     std::memcpy(directory.get(), text, d * sizeof(wchar_t));
     directory[d] = L'\0';
     const SIZE size = {width, height};
     return handleToLong(extractThumbnail(text + split.nameOffset, env, size, directory.get()));
 }
 
-}  // namespace
-
 }  // namespace vantrell
-
-VANTRELL_NATIVE jlong JNICALL Java_com_vantrell_internal_io_win32_FileSystem_nGetThumbnail(JNIEnv* env, jclass,
-                                                                                           jstring path, jint width,
-                                                                                           jint height, jint) {
-    if (!vantrell::requireReady(env)) return 0;
-    return vantrell::getThumbnail(env, path, width, height);
-}

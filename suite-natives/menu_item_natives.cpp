@@ -13,6 +13,7 @@ using suite::raise;
 
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): a window handle carried in a Java long
 HWND window(jlong value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
 
 class MemoryCanvas {
@@ -28,6 +29,7 @@ public:
         void* bits = nullptr;
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         pixels_ = static_cast<std::uint32_t*>(bits);
+        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): set beside the bitmap it measures
         count_ = static_cast<size_t>(width) * static_cast<size_t>(height);
         if (dc_ && bitmap_) {
             previous_ = SelectObject(dc_, bitmap_);
@@ -92,6 +94,7 @@ JNIEXPORT jint JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDrawMenuItem(
     item.CtlType = ODT_MENU;
     item.itemID = static_cast<UINT>(id);
     item.itemAction = ODA_DRAWENTIRE;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the menu's handle carried in a Java long
     item.hwndItem = reinterpret_cast<HWND>(static_cast<intptr_t>(menu));
     item.hDC = canvas.dc();
     item.rcItem = {0, 0, width, height};

@@ -14,8 +14,10 @@ using suite::raise;
 
 namespace {
 
+// NOLINTBEGIN(performance-no-int-to-ptr): handles carried in a Java long
 HWND window(jlong value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
 HMENU menu(jlong value) { return reinterpret_cast<HMENU>(static_cast<intptr_t>(value)); }
+// NOLINTEND(performance-no-int-to-ptr)
 
 class OpenClipboardScope {
 public:
@@ -99,13 +101,14 @@ JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nTrackPopu
     if (count) env->GetIntArrayRegion(keys, 0, count, virtualKeys.data());
     for (jint key : virtualKeys) {
         PostMessageW(window(handle), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
-        PostMessageW(window(handle), WM_KEYUP, static_cast<WPARAM>(key), 0xC0000000);
+        PostMessageW(window(handle), WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000000u));
     }
     return TrackPopupMenuEx(menu(popup), TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window(handle), nullptr) ? JNI_TRUE
                                                                                                            : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrell_internal_io_SuiteNatives_nDeleteObject(JNIEnv*, jclass, jlong handle) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle carried in a Java long
     return DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(handle))) ? JNI_TRUE : JNI_FALSE;
 }
 

@@ -92,8 +92,10 @@ void run(Job& job) {
 
 LRESULT CALLBACK beforeWindowProcedure(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
+        // NOLINTBEGIN(performance-no-int-to-ptr): the hook and the message carry their records' addresses
         const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (sent->message == runMessage() && sent->wParam == kJobTag) run(*reinterpret_cast<Job*>(sent->lParam));
+        // NOLINTEND(performance-no-int-to-ptr)
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

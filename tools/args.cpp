@@ -93,7 +93,7 @@ std::string Args::check(std::initializer_list<const char*> names) const {
     for (const Item& item : items_)
         if (!item.literal && looksLikeOption(item.text)) return "unknown option " + utf8(item.text);
     auto without = [](std::string name, const char* mark) {
-        for (size_t at; (at = name.find(mark)) != std::string::npos;)
+        for (size_t at = 0; (at = name.find(mark)) != std::string::npos;)
             name.erase(at, std::char_traits<char>::length(mark));
         return name;
     };
@@ -135,7 +135,7 @@ bool parseInteger(const std::wstring& text, long long& out, bool hex) {
     unsigned long long v = 0;
     for (; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        unsigned digit;
+        unsigned digit = 0;
         if (c >= L'0' && c <= L'9')
             digit = static_cast<unsigned>(c - L'0');
         else if (base == 16 && (c | 0x20) >= L'a' && (c | 0x20) <= L'f')
@@ -165,7 +165,7 @@ std::string readNumber(const char* what, const std::wstring& text, long long min
 
 bool looksLikeOption(const std::wstring& text) {
     if (text.size() < 2 || text[0] != L'-') return false;
-    long long ignored;
+    long long ignored = 0;
     return !parseInteger(text, ignored);
 }
 

@@ -83,7 +83,7 @@ bool makeTree(const std::wstring& root, size_t bigBytes) {
     return ok;
 }
 
-int step(Session& s, const Command& c, std::vector<std::wstring> args) {
+int step(Session& s, const Command& c, const std::vector<std::wstring>& args) {
     if (!s.json) {
         std::string line = "\n$ vantrell " + std::string(c.name);
         for (const auto& arg : args) line += " " + utf8(arg);
@@ -105,8 +105,8 @@ int runDemo(Session& s, Args& a) {
     }
     if (!s.json) write(Stream::Out, "vantrell.exe demonstration on a sample tree in " + utf8(root) + "\n");
     int code = kOk;
-    auto run = [&](const Command& c, std::vector<std::wstring> args) {
-        const int result = step(s, c, std::move(args));
+    auto run = [&](const Command& c, const std::vector<std::wstring>& args) {
+        const int result = step(s, c, args);
         if (code == kOk) code = result;
     };
     run(kLs, {root, L"--ex"});

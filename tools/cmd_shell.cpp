@@ -19,10 +19,13 @@ namespace {
 jlong handleToLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<intptr_t>(handle)); }
 template <class T>
 T longToHandle(jlong value) {
-    return reinterpret_cast<T>(static_cast<intptr_t>(value));
+    return reinterpret_cast<T>(static_cast<intptr_t>(value));  // NOLINT(performance-no-int-to-ptr): a handle in a long
 }
 
 struct ComApartment {
+    ComApartment() = default;
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
     HRESULT hr = OleInitialize(nullptr);
     ~ComApartment() {
         if (SUCCEEDED(hr)) OleUninitialize();
@@ -115,8 +118,11 @@ struct Window {
         hwnd = CreateWindowExW(0, wc.lpszClassName, L"vantrell menu", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                200, 200, nullptr, nullptr, wc.hInstance, nullptr);
     }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
     ~Window() {
         if (hwnd) DestroyWindow(hwnd);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a class atom stands for the class name (MAKEINTATOM)
         if (atom) UnregisterClassW(reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(atom)), GetModuleHandleW(nullptr));
     }
 };

@@ -64,7 +64,7 @@ const HandlerFromTheStart handlerFromTheStart;
 
 bool isConsole(Stream s) {
     HANDLE h = handleOf(s);
-    DWORD mode;
+    DWORD mode = 0;
     return h && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
 }
 

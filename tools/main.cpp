@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kVersion = "1.1";
 
-const Command* const kCommands[] = {&kStat, &kLs,    &kTouch, &kAttrib, &kReadlink, &kLn,      &kCp,  &kMv,
-                                    &kCmp,  &kTrash, &kWatch, &kThumb,  &kMenu,     &kNatives, &kDemo};
+constexpr const Command* kCommands[] = {&kStat, &kLs,    &kTouch, &kAttrib, &kReadlink, &kLn,      &kCp,  &kMv,
+                                        &kCmp,  &kTrash, &kWatch, &kThumb,  &kMenu,     &kNatives, &kDemo};
 
 const Command* findCommand(const std::wstring& name) {
     for (const Command* c : kCommands)

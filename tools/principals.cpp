@@ -1,4 +1,5 @@
 #include "principals.h"
+#include "java_side.h"
 
 #include "text.h"
 
@@ -20,8 +21,9 @@ std::string Principals::name(host::Object* sid, bool group) {
     }
     if (s_.takePending(cls, message)) {
         result = "[" + cls + ": " + message + "]";
-    } else if (principal && principal->ctorArgs.size() == 2 && principal->ctorArgs[1].obj) {
-        result = utf8(principal->ctorArgs[1].obj->chars);
+    } else if (principal && principal->ctorArgs.size() == javaside::principalFields::count &&
+               principal->ctorArgs[javaside::principalFields::name].obj) {
+        result = utf8(principal->ctorArgs[javaside::principalFields::name].obj->chars);
     }
     cache_[sid->chars] = result;
     return result;

@@ -90,8 +90,8 @@ int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 std::string isoTime(int64_t ms) {
     const int64_t days = floorDiv(ms, 86400000);
     int64_t rest = ms - days * 86400000;
-    int64_t y;
-    unsigned m, d;
+    int64_t y = 0;
+    unsigned m = 0, d = 0;
     civilFromDays(days, y, m, d);
     return format("%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<long long>(y), m, d,
                   static_cast<int>(rest / 3600000), static_cast<int>(rest / 60000 % 60),
@@ -151,8 +151,8 @@ bool parseIsoTime(const std::string& text, int64_t& out) {
     }
     if (*p || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
     const int64_t days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
-    int64_t year;
-    unsigned month, day;
+    int64_t year = 0;
+    unsigned month = 0, day = 0;
     civilFromDays(days, year, month, day);
     if (day != static_cast<unsigned>(d)) return false;  // 2026-02-30
     out = ((days * 24 + h) * 60 + mi - offsetMinutes) * 60000LL + s * 1000LL + ms;

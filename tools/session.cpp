@@ -125,6 +125,7 @@ host::Object* Session::string(const std::wstring& text) { return vm.newString(ut
 
 host::Object* Session::stringArray(const std::vector<std::wstring>& texts) {
     std::vector<host::Object*> elements;
+    elements.reserve(texts.size());
     for (const auto& t : texts) elements.push_back(string(t));
     return vm.newObjectArray(vm.findClass("java/lang/String"), elements);
 }

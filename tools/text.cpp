@@ -87,9 +87,9 @@ std::string counted(uint64_t n, const char* one, const char* many) {
 }
 
 std::string format(const char* fmt, ...) {
-    va_list args;
+    va_list args;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_start(args, fmt);
-    va_list copy;
+    va_list copy;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, fmt, copy);
     va_end(copy);

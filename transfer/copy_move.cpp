@@ -4,6 +4,7 @@
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
+#include "java_calls.h"
 
 #include <initializer_list>
 
@@ -59,7 +60,7 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, 
     const jlong increment = streamBytesTransferred.QuadPart - context.lastStreamBytes;
     context.lastStreamBytes = streamBytesTransferred.QuadPart;
     JNIEnv* env = context.env;
-    const jboolean goOn = env->CallBooleanMethod(context.monitor, javaBindings.bytesTransferred.method, increment);
+    const jboolean goOn = callBytesTransferred(env, context.monitor, increment);
     // A monitor that raised counts as one that said stop: nothing more may
     // be called in Java while its exception is pending.
     if (env->ExceptionCheck() || !goOn) {
@@ -71,14 +72,8 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, 
 
 jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination, bool failIfExists,
                      jobject monitor) {
-    if (!source) {
-        throwNullPointer(env, "source");
-        return 0;
-    }
-    if (!destination) {
-        throwNullPointer(env, "destination");
-        return 0;
-    }
+    if (!source) return throwNullPointer(env, "source");
+    if (!destination) return throwNullPointer(env, "destination");
     // Released in reverse: the destination's characters, then the source's.
     JavaPath sourcePath(env, source);
     if (!requirePath(env, sourcePath)) return 0;
@@ -89,10 +84,8 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
     // Neither end may be a device: a copy would read a console or a pipe or
     // a raw disk, or write one.
     for (const JavaPath* end : {&sourcePath, &destinationPath}) {
-        if (const DWORD refusal = diskFileRefusal(end->system())) {
-            throwSystemError(env, static_cast<std::int32_t>(refusal), failurePrefix);
-            return 0;
-        }
+        if (const DWORD refusal = diskFileRefusal(end->system()))
+            return throwSystemError(env, static_cast<std::int32_t>(refusal), failurePrefix);
     }
 
     const DWORD flags = copyFlags(operation, failIfExists, isVistaOrLater());
@@ -130,7 +123,7 @@ jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstri
         // check is due even right before the return: a VM in checked mode
         // keeps the obligation across it and reports the next native's
         // first JNI call.
-        env->CallBooleanMethod(monitor, javaBindings.bytesTransferred.method, size);
+        callBytesTransferred(env, monitor, size);
         if (env->ExceptionCheck()) return size;
     }
     return size;

@@ -24,6 +24,7 @@ using jvmbridge::Writer;
 std::uint64_t id(const void* ref) { return reinterpret_cast<std::uintptr_t>(ref); }
 template <class T>
 T ref(std::uint64_t v) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the peer's reference, carried in an integer
     return reinterpret_cast<T>(static_cast<std::uintptr_t>(v));
 }
 
@@ -44,7 +45,7 @@ void unsupported(JNIEnv* env, const std::string& what) {
 // handed out, so that variadic calls can read their arguments.
 struct MethodShape {
     std::string parameters;
-    char result;
+    char result = 'V';
 };
 std::mutex methodsMutex;
 std::unordered_map<std::uint64_t, MethodShape> methods;
@@ -105,8 +106,11 @@ R invoke(JNIEnv* env, const char* function, char resultType, jobject target, jme
 struct VaEnd {
     va_list& args;
     ~VaEnd() { va_end(args); }
+    VaEnd(const VaEnd&) = delete;
+    VaEnd& operator=(const VaEnd&) = delete;
 };
 
+// NOLINTBEGIN(cppcoreguidelines-init-variables): va_start gives the lists their values
 #define VANTRELL_CALL_FAMILY(Name, R, letter) \
     R JNICALL_VARIADIC Call##Name##Method(JNIEnv* env, jobject obj, jmethodID m, ...) { \
         va_list args; \
@@ -132,9 +136,10 @@ struct VaEnd {
     X(Double, jdouble, 'D') \
     X(Void, void, 'V')
 VANTRELL_CALL_FAMILIES(VANTRELL_CALL_FAMILY)
+// NOLINTEND(cppcoreguidelines-init-variables)
 
 jobject JNICALL_VARIADIC NewObject(JNIEnv* env, jclass cls, jmethodID m, ...) {
-    va_list args;
+    va_list args;  // NOLINT(cppcoreguidelines-init-variables): va_start or va_copy gives it its value
     va_start(args, m);
     VaEnd end{args};
     return invoke<jobject, va_list>(env, "NewObject", 0, cls, m, args);
@@ -238,7 +243,7 @@ const jchar* JNICALL GetStringChars(JNIEnv* env, jstring s, jboolean* isCopy) {
     Reply reply;
     std::uint64_t handle = session(env).request(w, &reply);
     if (!handle) return nullptr;
-    std::uint32_t bytes;
+    std::uint32_t bytes = 0;
     const std::uint8_t* chars = reply.rest.block(bytes);
     // Zero-terminated, as HotSpot's are; the length is GetStringLength's.
     void* copy = session(env).hold(handle, 'T', chars, bytes, bytes + 2);
@@ -296,7 +301,7 @@ void* arrayElements(JNIEnv* env, char type, jarray a, jboolean* isCopy) {
     Reply reply;
     std::uint64_t handle = session(env).request(w, &reply);
     if (!handle) return nullptr;
-    std::uint32_t bytes;
+    std::uint32_t bytes = 0;
     const std::uint8_t* elements = reply.rest.block(bytes);
     void* copy = session(env).hold(handle, type, elements, bytes, bytes);
     if (copy && isCopy) *isCopy = JNI_TRUE;
@@ -318,6 +323,7 @@ void releaseElements(JNIEnv* env, char type, jarray a, void* elements, jint mode
     if (mode != JNI_COMMIT) session(env).drop(elements);
 }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are type names and name parts, which parentheses would break
 #define VANTRELL_ARRAY_FAMILY(Name, T, letter) \
     T##Array JNICALL New##Name##Array(JNIEnv* env, jsize length) { \
         return static_cast<T##Array>(newArray(env, letter, length)); \
@@ -328,6 +334,7 @@ void releaseElements(JNIEnv* env, char type, jarray a, void* elements, jint mode
     void JNICALL Release##Name##ArrayElements(JNIEnv* env, T##Array a, T* elements, jint mode) { \
         releaseElements(env, letter, a, elements, mode); \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 #define VANTRELL_ARRAY_FAMILIES(X) \
     X(Boolean, jboolean, 'Z') \
     X(Byte, jbyte, 'B') \
@@ -373,7 +380,9 @@ JNINativeInterface_ makeTable() {
 #define VANTRELL_SLOT_STUB(name) t.name = &Unsupported<Slot::name, decltype(t.name)>::fn;
     HOST_JNI_SLOTS(VANTRELL_SLOT_STUB)
 #undef VANTRELL_SLOT_STUB
+    // NOLINTBEGIN(bugprone-macro-parentheses): the arguments are type names and name parts, which parentheses would break
 #define VANTRELL_SLOT_SET(name) t.name = &name;
+    // NOLINTEND(bugprone-macro-parentheses)
 #define VANTRELL_CALL_SLOTS(Name, R, letter) \
     t.Call##Name##Method = &Call##Name##Method; \
     t.Call##Name##MethodV = &Call##Name##MethodV; \

@@ -121,6 +121,7 @@ int main() {
             Sleep(10);
             continue;
         }
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the socket travels to its thread as the thread's argument
         HANDLE thread = CreateThread(nullptr, 0, serveConnection, reinterpret_cast<void*>(connection), 0, nullptr);
         if (thread)
             CloseHandle(thread);

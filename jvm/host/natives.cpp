@@ -4,7 +4,6 @@
 
 #include "bridged_natives.h"
 #include "loader.h"
-#include "native_table_check.h"
 
 #include <cstdio>
 #include <utility>
@@ -15,6 +14,7 @@ namespace {
 template <class T>
 T decode(std::uint64_t w) {
     if constexpr (std::is_pointer_v<T>)
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a reference or handle carried in a word
         return reinterpret_cast<T>(static_cast<std::uintptr_t>(w));
     else
         return static_cast<T>(w);

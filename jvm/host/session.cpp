@@ -35,7 +35,7 @@ bool Session::receiveExact(void* p, std::size_t n) {
 }
 
 bool Session::receive(std::vector<std::uint8_t>& frame) {
-    std::uint32_t n;
+    std::uint32_t n = 0;
     if (lost_ || !receiveExact(&n, 4) || n == 0 || n > jvmbridge::kMaxFrame) return lost_ = true, false;
     frame.resize(n);
     if (!receiveExact(frame.data(), n)) return lost_ = true, false;
@@ -58,13 +58,13 @@ bool Session::send(Writer& w) {
 
 bool Session::greet(const std::string& secret) {
     // Read only as much as a greeting may be before anything is trusted.
-    std::uint32_t n;
+    std::uint32_t n = 0;
     if (!receiveExact(&n, 4) || n != 1 + 4 + jvmbridge::kSecretLength) return false;
     std::uint8_t body[1 + 4 + jvmbridge::kSecretLength];
     if (!receiveExact(body, n)) return false;
     Reader r(body, n);
     if (r.u8() != static_cast<std::uint8_t>(Kind::Hello)) return false;
-    std::uint32_t length;
+    std::uint32_t length = 0;
     const std::uint8_t* offered = r.block(length);
     if (!offered || length != secret.size()) return false;
     unsigned char difference = 0;

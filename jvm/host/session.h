@@ -55,11 +55,11 @@ public:
 
     // Buffers handed to the DLL by Get<...>Chars/Elements, by address.
     struct Held {
-        std::uint64_t handle;
-        char type;  // 'T' for string characters, else the element letter
-        std::uint32_t bytes;
+        std::uint64_t handle = 0;
+        char type = 'T';  // 'T' for string characters, else the element letter
+        std::uint32_t bytes = 0;
         std::unique_ptr<std::uint8_t[]> data;
-        int depth;
+        int depth = 0;
     };
     void* hold(std::uint64_t handle, char type, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t room);
     Held* find(const void* address, char type);
@@ -78,7 +78,7 @@ private:
     std::map<const void*, std::unique_ptr<Held>> held_;
     // Received bytes not read yet: one recv often brings several frames, and
     // each recv is costly under Wine.
-    std::vector<char> inBuffer_ = std::vector<char>(64 * 1024);
+    std::vector<char> inBuffer_ = std::vector<char>(std::size_t{64} * 1024);
     std::size_t inStart_ = 0, inEnd_ = 0;
 };
 

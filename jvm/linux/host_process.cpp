@@ -134,6 +134,7 @@ void start(HostState& s) {
     environment.push_back("VANTRELL_BRIDGE_SECRET=" + s.secret);
     environment.push_back("VANTRELL_BRIDGE_PORT_FILE=" + windowsPath(portFile));
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program = wineRun, exe = hostExe;
@@ -152,7 +153,7 @@ void start(HostState& s) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid;
+    pid_t pid = 0;
     int spawned = posix_spawn(&pid, wineRun, &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -173,7 +174,7 @@ void start(HostState& s) {
         std::ifstream in(portFile);
         if (in >> port && port > 0 && port < 65536) break;
         port = 0;
-        int status;
+        int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             s.pid = -1;
             s.failure = "vantrell bridge: the Wine-side host ended before it was ready (" + describeStatus(status) +
@@ -225,7 +226,7 @@ std::string howHostEnded(HostState& s) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.ended.empty()) return s.ended;
     for (int i = 0; s.pid > 0 && i < 200; ++i) {
-        int status;
+        int status = 0;
         if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
             s.pid = -1;
             s.ended = "the Wine-side host ended (" + describeStatus(status) + ")";

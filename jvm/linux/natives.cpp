@@ -2,7 +2,6 @@
 // serves the DLL's JNI calls on this thread until the native returns.
 #include "bridged_natives.h"
 #include "host_process.h"
-#include "native_table_check.h"
 #include "thread_channel.h"
 
 #include <type_traits>

@@ -75,7 +75,7 @@ std::uint32_t add(jobject ref) {
     if (!ref) return 0;
     GlobalTable& t = globalTable();
     std::lock_guard<std::mutex> lock(t.mutex);
-    std::uint32_t index;
+    std::uint32_t index = 0;
     if (!t.free.empty()) {
         index = t.free.back();
         t.free.pop_back();

@@ -126,11 +126,15 @@ void callMethod(Request& r) {
 
 void releaseHeld(JNIEnv* env, const HeldElements& h, jint mode) {
     switch (h.type) {
-    case 'T': env->ReleaseStringChars(static_cast<jstring>(h.owner), static_cast<const jchar*>(h.elements)); break;
+    case 'T':
+        env->ReleaseStringChars(static_cast<jstring>(h.owner), static_cast<const jchar*>(h.elements));
+        break;
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are type names and name parts, which parentheses would break
 #define VANTRELL_RELEASE(letter, Name, T) \
     case letter: \
         env->Release##Name##ArrayElements(static_cast<T##Array>(h.owner), static_cast<T*>(h.elements), mode); \
         break;
+        // NOLINTEND(bugprone-macro-parentheses)
         VANTRELL_PRIMITIVES(VANTRELL_RELEASE)
 #undef VANTRELL_RELEASE
     }
@@ -179,14 +183,14 @@ void executeRequest(ThreadChannel& channel, Op op, Reader& in, Writer& reply) {
     }
     case Op::DeleteGlobalRef: {
         std::uint32_t id = in.u32();
-        jobject ref;
+        jobject ref = nullptr;
         if (id == 0) return;
         if (!globals::take(id, ref)) return r.invalid("a reference that is no live global reference");
         return env->DeleteGlobalRef(ref);
     }
     case Op::DeleteLocalRef: {
         std::uint32_t id = in.u32();
-        jobject ref;
+        jobject ref = nullptr;
         if (id == 0) return;
         // A global reference given to DeleteLocalRef goes to the JVM as it
         // is, for the JVM's own check to report.
@@ -230,7 +234,7 @@ void executeRequest(ThreadChannel& channel, Op op, Reader& in, Writer& reply) {
     }
     case Op::NewString: {
         jsize length = static_cast<jsize>(in.u32());
-        std::uint32_t bytes;
+        std::uint32_t bytes = 0;
         const std::uint8_t* data = in.block(bytes);
         std::vector<jchar> chars(bytes / 2 + 1);
         if (bytes) std::memcpy(chars.data(), data, bytes);
@@ -249,6 +253,7 @@ void executeRequest(ThreadChannel& channel, Op op, Reader& in, Writer& reply) {
         const jchar* chars = ok ? env->GetStringChars(s, nullptr) : nullptr;
         if (!chars) return r.value(0);
         const std::uint32_t bytes = static_cast<std::uint32_t>(env->GetStringLength(s)) * 2;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): held to be given back to ReleaseStringChars, never written
         r.value(channel.hold(s, const_cast<jchar*>(chars), 'T', bytes));
         return reply.block(chars, bytes);
     }
@@ -305,7 +310,7 @@ void executeRequest(ThreadChannel& channel, Op op, Reader& in, Writer& reply) {
         if (!channel.takeHeld(handle, type, held, mode == JNI_COMMIT))
             return r.invalid("elements that it does not hold");
         if (mode != JNI_ABORT) {
-            std::uint32_t bytes;
+            std::uint32_t bytes = 0;
             const std::uint8_t* data = in.block(bytes);
             if (data && bytes == held.bytes) std::memcpy(held.elements, data, bytes);
         }

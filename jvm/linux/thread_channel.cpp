@@ -60,7 +60,7 @@ bool ThreadChannel::receive(std::vector<std::uint8_t>& frame) {
         }
         return true;
     };
-    std::uint32_t n;
+    std::uint32_t n = 0;
     if (!readAll(&n, 4) || n == 0 || n > kMaxFrame) return false;
     frame.resize(n);
     return readAll(frame.data(), n);

@@ -26,6 +26,8 @@ struct HeldElements {
 class ThreadChannel {
 public:
     ~ThreadChannel();
+    ThreadChannel(const ThreadChannel&) = delete;
+    ThreadChannel& operator=(const ThreadChannel&) = delete;
     // The calling thread's channel, connected on first use; null with a
     // Java error raised when there is no host to talk to.
     static ThreadChannel* forThread(JNIEnv* env);

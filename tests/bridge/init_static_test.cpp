@@ -1,6 +1,7 @@
 // nInitStatic through the DLL: which Java classes it binds, in which order,
 // and what a failure leaves pending. The state it sets lasts for the
 // process, so each test needs a process of its own (as ctest runs them).
+#include "java_side.h"
 #include "support/dll_test.h"
 
 using testing_support::DllTest;
@@ -29,7 +30,7 @@ TEST_F(InitStatic, BindsAllSixPairsOnceAndThenDoesNothing) {
 TEST_F(InitStatic, MissingUrlExFailsAfterTheFirstFourAndIsNeverRetried) {
     REQUIRE_FRESH_PROCESS();
     const size_t globalsBefore = vm.liveGlobalRefs();
-    vm.faults.missingClass = "com/vantrell/io/UrlEx";
+    vm.faults.missingClass = javaside::urlEx.className;
     vm.resetStats();
     callInitStatic();
     EXPECT_EQ(vm.pendingClassName(), "java/lang/NoClassDefFoundError");
@@ -70,24 +71,24 @@ TEST_P(InitStaticFailure, LeavesTheFirstFailurePending) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitStaticFailure,
     testing::Values(
-        FailureCase{"ClassMissingWithError", [](host::Faults& f) { f.missingClass = "com/vantrell/io/FileInfoEx"; },
+        FailureCase{"ClassMissingWithError", [](host::Faults& f) { f.missingClass = javaside::fileInfoEx.className; },
                     "java/lang/NoClassDefFoundError", ""},
         FailureCase{"ClassMissingSilently",
                     [](host::Faults& f) {
-                        f.missingClass = "com/vantrell/io/Principal";
+                        f.missingClass = javaside::principal.className;
                         f.missingClassRaises = false;
                     },
                     "java/lang/IllegalStateException", "Cannot find class"},
         FailureCase{"MethodMissingWithError",
                     [](host::Faults& f) {
-                        f.missingMethodClass = "org/eclipse/core/runtime/IProgressMonitor";
-                        f.missingMethodName = "isCanceled";
+                        f.missingMethodClass = javaside::isCanceled.className;
+                        f.missingMethodName = javaside::isCanceled.member;
                     },
                     "java/lang/NoSuchMethodError", ""},
         FailureCase{"MethodMissingSilently",
                     [](host::Faults& f) {
-                        f.missingMethodClass = "com/vantrell/interfaces/ISyncProgressMonitor";
-                        f.missingMethodName = "bytesTransferred";
+                        f.missingMethodClass = javaside::bytesTransferred.className;
+                        f.missingMethodName = javaside::bytesTransferred.member;
                         f.missingMethodRaises = false;
                     },
                     "java/lang/IllegalStateException", "Cannot find method"},

@@ -1,5 +1,6 @@
 // nGetFileInfo on real files and folders of a scratch folder.
 #include "fileinfo_fixture.h"
+#include "java_side.h"
 
 using namespace fileinfo_tests;
 using testing_support::expectedSystemMessage;
@@ -43,7 +44,7 @@ TEST_F(GetFileInfo, PlainRecordOfAWritableFile) {
     host::Object* name = vm.newString("shown name");
     const Record r = readRecord(getFileInfo(str(file), name, 0));
     expectNothingPending();
-    EXPECT_EQ(r.className, "com/vantrell/io/FileInfo");
+    EXPECT_EQ(r.className, javaside::fileInfo.className);
     EXPECT_EQ(r.nameObject, name);  // the caller's string itself
     EXPECT_EQ(r.mode, 0x1ff0100);   // new files carry the archive attribute
     EXPECT_EQ(r.size, 5);

@@ -1,5 +1,6 @@
 // nListFileInfos on real folders of a scratch folder.
 #include "fileinfo_fixture.h"
+#include "java_side.h"
 
 #include <cstdio>
 
@@ -47,12 +48,12 @@ TEST_F(ListFileInfos, ListsEveryEntryButDotAndDotDotInTheSystemsOrder) {
     DeleteFileW(threeDots.c_str());
     expectNothingPending();
     ASSERT_NE(array, nullptr);
-    EXPECT_EQ(array->elementClass->name, "com/vantrell/io/FileInfo");
+    EXPECT_EQ(array->elementClass->name, javaside::fileInfo.className);
     EXPECT_EQ(names(array), expected);
     EXPECT_EQ(expected.size(), 6u);
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
-        EXPECT_EQ(r.className, "com/vantrell/io/FileInfo");
+        EXPECT_EQ(r.className, javaside::fileInfo.className);
         EXPECT_EQ(r.mode & 0x1, r.name == "sub" ? 1 : 0) << r.name;
     }
 }
@@ -65,7 +66,7 @@ TEST_F(ListFileInfos, EmptyResults) {
         expectNothingPending();
         ASSERT_NE(array, nullptr);
         EXPECT_TRUE(array->elements.empty());
-        EXPECT_EQ(array->elementClass->name, "com/vantrell/io/FileInfo");
+        EXPECT_EQ(array->elementClass->name, javaside::fileInfo.className);
     }
 }
 

@@ -1,5 +1,6 @@
 // nGetUser and nGetGroup against the system's account database.
 #include "fileinfo_fixture.h"
+#include "java_side.h"
 
 #include <sddl.h>
 
@@ -86,11 +87,12 @@ TEST_F(Principal, PairsTheArgumentItselfWithTheBareAccountName) {
                 host::Object* principal = lookUp(user, sid, unused);
                 expectNothingPending();
                 ASSERT_NE(principal, nullptr);
-                EXPECT_EQ(principal->cls->name, "com/vantrell/io/Principal");
-                ASSERT_EQ(principal->ctorArgs.size(), 2u);
-                EXPECT_EQ(principal->ctorArgs[0].obj, sid);
-                ASSERT_NE(principal->ctorArgs[1].obj, nullptr);
-                EXPECT_EQ(principal->ctorArgs[1].obj->utf8(), expected);
+                EXPECT_EQ(principal->cls->name, javaside::principal.className);
+                using Fields = javaside::principalFields;
+                ASSERT_EQ(principal->ctorArgs.size(), size_t(Fields::count));
+                EXPECT_EQ(principal->ctorArgs[Fields::sid].obj, sid);
+                ASSERT_NE(principal->ctorArgs[Fields::name].obj, nullptr);
+                EXPECT_EQ(principal->ctorArgs[Fields::name].obj->utf8(), expected);
                 EXPECT_EQ(expected.find('\\'), std::string::npos);
             }
         }

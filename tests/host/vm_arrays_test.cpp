@@ -1,12 +1,13 @@
 // Arrays: element types of Object[], bounds, and the release modes of
 // long[] elements.
+#include "java_side.h"
 #include "vm_test_support.h"
 
 namespace host {
 namespace {
 
 TEST_F(VmTest, ObjectArrayChecksElementClassAndBounds) {
-    jclass fileInfoClass = classRef("com/vantrell/io/FileInfo");
+    jclass fileInfoClass = classRef(javaside::fileInfo.className);
     jobjectArray a = env->NewObjectArray(2, fileInfoClass, nullptr);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(env->GetArrayLength(a), 2);

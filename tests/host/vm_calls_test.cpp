@@ -1,5 +1,6 @@
 // Constructors and method calls: argument decoding, method ids bound to
 // their class, virtual dispatch to scripted monitors.
+#include "java_side.h"
 #include "vm_test_support.h"
 
 #include <vector>
@@ -10,8 +11,8 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST_F(VmTest, ConstructorsRecordTheirArgumentsInEveryForm) {
-    jclass cls = classRef("com/vantrell/io/FileInfoEx");
-    const char* sig = "(Ljava/lang/String;IJJJJLjava/lang/Object;Ljava/lang/Object;)V";
+    jclass cls = classRef(javaside::fileInfoEx.className);
+    const char* sig = javaside::fileInfoEx.signature;
     jmethodID ctor = env->GetMethodID(cls, "<init>", sig);
     ASSERT_NE(ctor, nullptr);
     jstring name = stringRef("file.txt");
@@ -33,7 +34,7 @@ TEST_F(VmTest, ConstructorsRecordTheirArgumentsInEveryForm) {
     for (jobject made : {viaVarargs, viaArray}) {
         Object* o = vm.deref(made);
         ASSERT_NE(o, nullptr);
-        EXPECT_EQ(o->cls->name, "com/vantrell/io/FileInfoEx");
+        EXPECT_EQ(o->cls->name, javaside::fileInfoEx.className);
         EXPECT_EQ(o->ctor->signature, sig);
         ASSERT_EQ(o->ctorArgs.size(), 8u);
         EXPECT_EQ(o->ctorArgs[0].obj->utf8(), "file.txt");
@@ -49,16 +50,17 @@ TEST_F(VmTest, ConstructorsRecordTheirArgumentsInEveryForm) {
 }
 
 TEST_F(VmTest, ConstructorOfAnotherClassIsReported) {
-    jmethodID baseCtor = env->GetMethodID(classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V");
-    EXPECT_EQ(env->functions->NewObject(env, classRef("com/vantrell/io/FileInfoEx"), baseCtor, stringRef("a"), jint(0),
-                                        jlong(0), jlong(0)),
+    jmethodID baseCtor =
+        env->GetMethodID(classRef(javaside::fileInfo.className), "<init>", javaside::fileInfo.signature);
+    EXPECT_EQ(env->functions->NewObject(env, classRef(javaside::fileInfoEx.className), baseCtor, stringRef("a"),
+                                        jint(0), jlong(0), jlong(0)),
               nullptr);
     EXPECT_REPORTED("NewObject: constructor of com/vantrell/io/FileInfo used to make a com/vantrell/io/FileInfoEx");
 }
 
 TEST_F(VmTest, ArgumentOfTheWrongClassIsReported) {
-    jclass cls = classRef("com/vantrell/io/UrlEx");
-    jmethodID ctor = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;J)V");
+    jclass cls = classRef(javaside::urlEx.className);
+    jmethodID ctor = env->GetMethodID(cls, "<init>", javaside::urlEx.signature);
     EXPECT_EQ(env->functions->NewObject(env, cls, ctor, fileInfo(), jlong(1)), nullptr);
     EXPECT_REPORTED(
         "NewObject: argument 1 of com/vantrell/io/UrlEx.<init>(Ljava/lang/String;J)V is a "
@@ -71,7 +73,7 @@ TEST_F(VmTest, InterfaceAndAbstractClassCannotBeInstantiated) {
     vm.defineMethod(abstractClass, "<init>", "()V");
     jclass abstractRef = classRef("test/Abstract");
 
-    EXPECT_EQ(env->AllocObject(classRef("org/eclipse/core/runtime/IProgressMonitor")), nullptr);
+    EXPECT_EQ(env->AllocObject(classRef(javaside::isCanceled.className)), nullptr);
     EXPECT_EQ(vm.pendingClassName(), "java/lang/InstantiationException");
     vm.clearPendingException();
     EXPECT_EQ(env->NewObject(abstractRef, env->GetMethodID(abstractRef, "<init>", "()V")), nullptr);
@@ -84,7 +86,8 @@ TEST_F(VmTest, InterfaceMethodDispatchesToTheMonitorsBehaviour) {
     std::vector<bool> answers = {false, false, true};
     size_t asked = 0;
     jobject monitor = vm.newLocal(newProgressMonitor(vm, [&] { return answers[asked++]; }));
-    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                                            javaside::isCanceled.signature);
     ASSERT_NE(isCanceled, nullptr);
 
     EXPECT_FALSE(env->functions->CallBooleanMethod(env, monitor, isCanceled));
@@ -94,7 +97,7 @@ TEST_F(VmTest, InterfaceMethodDispatchesToTheMonitorsBehaviour) {
     EXPECT_TRUE(env->CallBooleanMethod(monitor, isCanceled));
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(asked, 3u);
-    EXPECT_TRUE(env->IsInstanceOf(monitor, classRef("org/eclipse/core/runtime/IProgressMonitor")));
+    EXPECT_TRUE(env->IsInstanceOf(monitor, classRef(javaside::isCanceled.className)));
     EXPECT_NO_VIOLATIONS();
 }
 
@@ -104,8 +107,8 @@ TEST_F(VmTest, SyncMonitorReceivesTheLongArgument) {
         seen.push_back(n);
         return n > 100;
     }));
-    jmethodID transferred =
-        env->GetMethodID(classRef("com/vantrell/interfaces/ISyncProgressMonitor"), "bytesTransferred", "(J)Z");
+    jmethodID transferred = env->GetMethodID(classRef(javaside::bytesTransferred.className),
+                                             javaside::bytesTransferred.member, javaside::bytesTransferred.signature);
 
     EXPECT_FALSE(env->CallBooleanMethod(monitor, transferred, jlong(42)));
     EXPECT_TRUE(env->CallBooleanMethod(monitor, transferred, jlong(1) << 40));
@@ -117,7 +120,8 @@ TEST_F(VmTest, ExceptionRaisedByTheMonitorIsPendingAfterTheCall) {
         vm.throwNew("java/lang/IllegalStateException", "monitor broke");
         return true;
     }));
-    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                                            javaside::isCanceled.signature);
 
     EXPECT_FALSE(env->CallBooleanMethod(monitor, isCanceled));
     EXPECT_TRUE(env->ExceptionCheck());
@@ -126,7 +130,8 @@ TEST_F(VmTest, ExceptionRaisedByTheMonitorIsPendingAfterTheCall) {
 }
 
 TEST_F(VmTest, MethodIdUsedOnAnObjectOfAnotherClassIsReported) {
-    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                                            javaside::isCanceled.signature);
     EXPECT_FALSE(env->functions->CallBooleanMethod(env, fileInfo(), isCanceled));
     EXPECT_REPORTED(
         "CallBooleanMethod: method id of org/eclipse/core/runtime/IProgressMonitor.isCanceled()Z used "
@@ -135,7 +140,8 @@ TEST_F(VmTest, MethodIdUsedOnAnObjectOfAnotherClassIsReported) {
 
 TEST_F(VmTest, CallOfTheWrongResultTypeIsReported) {
     jobject monitor = vm.newLocal(newProgressMonitor(vm, [] { return true; }));
-    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                                            javaside::isCanceled.signature);
     EXPECT_EQ(env->functions->CallIntMethod(env, monitor, isCanceled), 0);
     EXPECT_REPORTED("CallIntMethod: org/eclipse/core/runtime/IProgressMonitor.isCanceled()Z does not return I");
 }

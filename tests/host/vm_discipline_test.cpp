@@ -1,5 +1,6 @@
 // Calling discipline: pending exceptions, critical regions, functions the
 // VM does not offer, and call counting.
+#include "java_side.h"
 #include "vm_test_support.h"
 
 #include <functional>
@@ -22,8 +23,10 @@ TEST_F(VmTest, CallWithExceptionPendingIsReportedAndDoesNothing) {
          [](JNIEnv* e, jstring s, jclass, jmethodID, jobject) { return e->GetStringChars(s, nullptr) != nullptr; }},
         {"NewStringUTF",
          [](JNIEnv* e, jstring, jclass, jmethodID, jobject) { return e->NewStringUTF("x") != nullptr; }},
-        {"GetMethodID", [](JNIEnv* e, jstring, jclass c, jmethodID,
-                           jobject) { return e->GetMethodID(c, "isCanceled", "()Z") != nullptr; }},
+        {"GetMethodID",
+         [](JNIEnv* e, jstring, jclass c, jmethodID, jobject) {
+             return e->GetMethodID(c, javaside::isCanceled.member, javaside::isCanceled.signature) != nullptr;
+         }},
         {"CallBooleanMethod", [](JNIEnv* e, jstring, jclass, jmethodID m,
                                  jobject o) { return e->functions->CallBooleanMethod(e, o, m) != JNI_FALSE; }},
         {"NewGlobalRef",
@@ -34,8 +37,8 @@ TEST_F(VmTest, CallWithExceptionPendingIsReportedAndDoesNothing) {
     bool called = false;
     Object* monitor = newProgressMonitor(vm, [&] { return called = true; });
     jstring s = stringRef("text");
-    jclass iface = classRef("org/eclipse/core/runtime/IProgressMonitor");
-    jmethodID isCanceled = env->GetMethodID(iface, "isCanceled", "()Z");
+    jclass iface = classRef(javaside::isCanceled.className);
+    jmethodID isCanceled = env->GetMethodID(iface, javaside::isCanceled.member, javaside::isCanceled.signature);
     jobject monitorRef = vm.newLocal(monitor);
 
     for (const PendingCase& c : cases) {
@@ -72,7 +75,8 @@ TEST_F(VmTest, ExceptionSafeFunctionsWorkWithExceptionPending) {
 
 TEST_F(VmTest, CallIntoJavaMustBeFollowedByAnExceptionCheck) {
     jobject monitor = vm.newLocal(newProgressMonitor(vm, [] { return false; }));
-    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                                            javaside::isCanceled.signature);
     jstring s = stringRef("text");
     jobject extra = env->NewLocalRef(s);
 
@@ -96,7 +100,8 @@ TEST_F(VmTest, CallIntoJavaMustBeFollowedByAnExceptionCheck) {
 // reports the next JNI call of whatever native runs next.
 TEST_F(VmTest, NativeThatReturnsWithACallIntoJavaUncheckedIsReported) {
     jobject monitor = vm.newLocal(newProgressMonitor(vm, [] { return false; }));
-    jmethodID isCanceled = env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    jmethodID isCanceled = env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                                            javaside::isCanceled.signature);
     for (const bool checked : {true, false}) {
         SCOPED_TRACE(checked ? "checked" : "unchecked");
         vm.pushFrame();
@@ -109,7 +114,8 @@ TEST_F(VmTest, NativeThatReturnsWithACallIntoJavaUncheckedIsReported) {
     vm.clearViolations();
 
     vm.pushFrame();  // the next native starts with nothing owed
-    env->GetMethodID(classRef("org/eclipse/core/runtime/IProgressMonitor"), "isCanceled", "()Z");
+    env->GetMethodID(classRef(javaside::isCanceled.className), javaside::isCanceled.member,
+                     javaside::isCanceled.signature);
     vm.popFrame();
     EXPECT_NO_VIOLATIONS();
 }

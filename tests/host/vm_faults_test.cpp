@@ -1,4 +1,5 @@
 // Injected faults: which call fails, what it returns and what is pending.
+#include "java_side.h"
 #include "vm_test_support.h"
 
 #include <functional>
@@ -44,33 +45,33 @@ TEST_F(FaultTest, EachInjectedFaultFailsTheCallAsTheVmWould) {
              return e->NewStringUTF("a") != nullptr && e->NewString(units, 2) != nullptr;
          },
          1, "java/lang/OutOfMemoryError"},
-        {"FindClass", [](Faults& f) { f.missingClass = "com/vantrell/io/UrlEx"; },
-         [](VmTest&, JNIEnv* e) { return e->FindClass("com/vantrell/io/UrlEx") != nullptr; }, 0,
+        {"FindClass", [](Faults& f) { f.missingClass = javaside::urlEx.className; },
+         [](VmTest&, JNIEnv* e) { return e->FindClass(javaside::urlEx.className) != nullptr; }, 0,
          "java/lang/NoClassDefFoundError"},
         {"FindClass without exception",
          [](Faults& f) {
-             f.missingClass = "com/vantrell/io/UrlEx";
+             f.missingClass = javaside::urlEx.className;
              f.missingClassRaises = false;
          },
-         [](VmTest&, JNIEnv* e) { return e->FindClass("com/vantrell/io/UrlEx") != nullptr; }, 0, ""},
+         [](VmTest&, JNIEnv* e) { return e->FindClass(javaside::urlEx.className) != nullptr; }, 0, ""},
         {"GetMethodID",
          [](Faults& f) {
-             f.missingMethodClass = "com/vantrell/io/FileInfo";
+             f.missingMethodClass = javaside::fileInfo.className;
              f.missingMethodName = "<init>";
          },
          [](VmTest& t, JNIEnv* e) {
-             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V") !=
+             return e->GetMethodID(t.classRef(javaside::fileInfo.className), "<init>", javaside::fileInfo.signature) !=
                     nullptr;
          },
          0, "java/lang/NoSuchMethodError"},
         {"GetMethodID without exception",
          [](Faults& f) {
-             f.missingMethodClass = "com/vantrell/io/FileInfo";
+             f.missingMethodClass = javaside::fileInfo.className;
              f.missingMethodName = "<init>";
              f.missingMethodRaises = false;
          },
          [](VmTest& t, JNIEnv* e) {
-             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V") !=
+             return e->GetMethodID(t.classRef(javaside::fileInfo.className), "<init>", javaside::fileInfo.signature) !=
                     nullptr;
          },
          0, ""},
@@ -150,7 +151,7 @@ TEST_F(GeneralFaultTest, FailsEachKindOfFallibleCallAsTheVmWould) {
          "java/lang/NoClassDefFoundError"},
         {"GetMethodID",
          [](VmTest& t, JNIEnv* e) {
-             return e->GetMethodID(t.classRef("com/vantrell/io/FileInfo"), "<init>", "(Ljava/lang/String;IJJ)V") !=
+             return e->GetMethodID(t.classRef(javaside::fileInfo.className), "<init>", javaside::fileInfo.signature) !=
                     nullptr;
          },
          "java/lang/NoSuchMethodError"},

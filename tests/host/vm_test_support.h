@@ -19,8 +19,8 @@ public:
     jclass classRef(const char* name) { return static_cast<jclass>(vm.newLocal(vm.classObject(vm.findClass(name)))); }
     jstring stringRef(const std::string& utf8) { return static_cast<jstring>(vm.newLocal(vm.newString(utf8))); }
     jobject fileInfo() {
-        jclass cls = classRef("com/vantrell/io/FileInfo");
-        jmethodID ctor = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;IJJ)V");
+        jclass cls = classRef(javaside::fileInfo.className);
+        jmethodID ctor = env->GetMethodID(cls, "<init>", javaside::fileInfo.signature);
         return env->NewObject(cls, ctor, stringRef("a"), jint(1), jlong(2), jlong(3));
     }
 

@@ -1,10 +1,10 @@
-// nCreateSymbolicLink through the loaded DLL. The library looks
-// CreateSymbolicLinkW up once per process, so every test here needs a
-// process of its own. Wine's CreateSymbolicLinkW reports success and
-// creates nothing; the tests that look at what the library hands over put
-// a stand-in for the system's GetProcAddress in its import table, which
-// answers the look-up of CreateSymbolicLinkW with a recording stand-in of
-// that function, or with nothing (a system without it).
+// nCreateSymbolicLink through the loaded DLL. Wine's CreateSymbolicLinkW
+// reports success and creates nothing; the tests that look at what the
+// library hands over put a stand-in for the system's GetProcAddress in its
+// import table, which answers the look-up of CreateSymbolicLinkW with a
+// recording stand-in of that function, or with nothing (a system without
+// it). The library looks the function up once per GetProcAddress it
+// imports, so each test puts in a stand-in of its own (standInLookUp<N>).
 #include "support/dll_test.h"
 #include "support/scratch_dir.h"
 
@@ -48,7 +48,8 @@ LookUp lookUp;
 decltype(&GetProcAddress) systemGetProcAddress = nullptr;
 
 // Stands in for GetProcAddress: CreateSymbolicLinkW is the stand-in above,
-// or missing; every other procedure is the system's.
+// or missing; every other procedure is the system's. One function per N.
+template <int N>
 FARPROC WINAPI standInGetProcAddress(HMODULE module, LPCSTR name) {
     if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) == 0 || std::strcmp(name, "CreateSymbolicLinkW") != 0)
         return systemGetProcAddress(module, name);
@@ -77,10 +78,11 @@ protected:
         linkError = ERROR_SUCCESS;
         lookUp = LookUp{};
     }
+    template <int N>
     host::ImportPatch standInLookUp(bool present) {
         lookUp.present = present;
         host::ImportPatch patch =
-            dll.replaceImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&standInGetProcAddress));
+            dll.replaceImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&standInGetProcAddress<N>));
         systemGetProcAddress = patch.original<decltype(&GetProcAddress)>();
         return patch;
     }
@@ -90,17 +92,13 @@ protected:
         host::ImportPatch peek = dll.replaceImport("kernel32.dll", "CreateFileW", nullptr);
         void* createFile = peek.original<void*>();
         peek.restore();
-        HMODULE module = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCWSTR>(createFile), &module);
-        return module;
+        return testing_support::moduleHolding(createFile);
     }
 };
 
 }  // namespace
 
 TEST_F(LinkCreation, WithTheSystemsOwnFunction) {
-    REQUIRE_FRESH_PROCESS();
     initialise();
     // Wine's CreateSymbolicLinkW reports success and creates nothing: what
     // shows is that the look-up finds the system's function and calls it.
@@ -114,7 +112,7 @@ TEST_F(LinkCreation, WithTheSystemsOwnFunction) {
 
 TEST_F(LinkCreation, StandInSystemWithoutTheFunctionRefusesEveryCall) {
     REQUIRE_FRESH_PROCESS();
-    host::ImportPatch system = standInLookUp(false);
+    host::ImportPatch system = standInLookUp<1>(false);
     // Before start-up the guard answers and nothing is looked up.
     create(str(scratch / L"link"), str(scratch / L"target"), false);
     expectThrown("java/lang/IllegalStateException", "Not initialized");
@@ -130,8 +128,7 @@ TEST_F(LinkCreation, StandInSystemWithoutTheFunctionRefusesEveryCall) {
 }
 
 TEST_F(LinkCreation, StandInFunctionGetsThePathsAndTheDirectoryFlag) {
-    REQUIRE_FRESH_PROCESS();
-    host::ImportPatch system = standInLookUp(true);
+    host::ImportPatch system = standInLookUp<2>(true);
     initialise();
 
     const std::wstring link = scratch / L"link", folderLink = scratch / L"folder link";
@@ -151,8 +148,7 @@ TEST_F(LinkCreation, StandInFunctionGetsThePathsAndTheDirectoryFlag) {
 }
 
 TEST_F(LinkCreation, StandInFunctionFailuresAndRefusedArguments) {
-    REQUIRE_FRESH_PROCESS();
-    host::ImportPatch system = standInLookUp(true);
+    host::ImportPatch system = standInLookUp<3>(true);
     initialise();
 
     // Only the low byte of the result counts: zero there is a failure.
@@ -187,4 +183,27 @@ TEST_F(LinkCreation, StandInFunctionFailuresAndRefusedArguments) {
 
     EXPECT_TRUE(linkCalls.empty());
     EXPECT_EQ(lookUp.calls, 1);
+}
+
+TEST_F(LinkCreation, EachLookUpFunctionIsAskedOnceAndAnotherIsAskedAgain) {
+    initialise();
+    const std::wstring link = scratch / L"link", target = scratch / L"target";
+    {
+        host::ImportPatch present = standInLookUp<4>(true);
+        create(str(link), str(target), false);
+        create(str(link), str(target), false);
+        expectNothingPending();
+        EXPECT_EQ(linkCalls.size(), 2u);
+        EXPECT_EQ(lookUp.calls, 1);
+    }
+    // The system's own look-up again: Wine's function, which records nothing.
+    create(str(link), str(target), false);
+    vm.clearPendingException();
+    EXPECT_EQ(linkCalls.size(), 2u);
+
+    host::ImportPatch absent = standInLookUp<5>(false);
+    create(str(link), str(target), false);
+    expectThrown("java/lang/UnsupportedOperationException", "CreateSymbolicLink not supported");
+    EXPECT_EQ(lookUp.calls, 2);
+    EXPECT_EQ(linkCalls.size(), 2u);
 }

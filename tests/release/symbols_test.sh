@@ -44,7 +44,8 @@ line=$(printf '%s\n' "$mapped" | sed -n 2p)
 # (a 32-bit symbol may carry the C prefix and the stdcall argument bytes: _...nInitStatic@8)
 printf '%s\n' "$function" | grep -Eqx "_?Java_com_vantrell_internal_io_BaseFileSystem_$native(@[0-9]+)?" ||
     fail "$address maps to '$function'"
-printf '%s\n' "$line" | grep -Eq '(^|/)bridge/init_native\.cpp:[1-9][0-9]*$' || fail "$address maps to line '$line'"
+# (the exports are generated from natives.table into the build's natives_exports.cpp)
+printf '%s\n' "$line" | grep -Eq '(^|/)generated/natives_exports\.cpp:[1-9][0-9]*$' || fail "$address maps to line '$line'"
 # Without the symbols file beside it the DLL knows its exports' names only.
 alone=$(mktemp -d) && cp "$dll" "$alone/"
 stripped=$("${binutils}addr2line" -f -e "$alone/$(basename "$dll")" "$address" | sed -n 2p)

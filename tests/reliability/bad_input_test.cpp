@@ -162,7 +162,7 @@ TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
 // (each with a twin it would name instead), devices, pipes, the literal
 // forms, long paths, mixed separators and relative paths; and zeros. Each
 // native's answer is printed as a table; the refusals the library owes are
-// checked. The shell's natives are left to their own sweep.
+// checked.
 class HostilePaths : public BadInput {
 protected:
     std::wstring literal(const std::wstring& path) { return L"\\\\?\\" + path; }
@@ -244,12 +244,11 @@ TEST_F(HostilePaths, EveryPathArgumentNamesTheWrittenFileOrRefuses) {
     const std::set<std::string> deviceRefusers = {"nGetFileInfo", "nCopyFileCallback", "nMoveFileCallback",
                                                   "nCompareByteByByte"};
     for (const PathArgument& a : pathArguments()) {
-        if (std::string(a.native) == "nShellMenuAttach" || std::string(a.native) == "nGetThumbnail") continue;
         {
             // A first call lets the system make what it makes once.
             prepare();
             Caller warmUp(vm, dll);
-            a.call(warmUp, *places_, str(places_->scratch / L"victim."));
+            a.call(warmUp, *places_, str(places_->file1));
             vm.clearViolations();
         }
         // Taking a footprint costs tens of milliseconds under Wine: one

@@ -4,6 +4,7 @@
 //   swept | native | scenario | failure points | functions the faults hit
 // nInitStatic, whose state lasts for the process, is swept in
 // init_sweep_test.cpp.
+#include "call_log.h"
 #include "places.h"
 #include "sweep.h"
 
@@ -42,7 +43,8 @@ jlong asLong(const void* handle) { return static_cast<jlong>(reinterpret_cast<in
 
 Verdict principal(Caller& c, const char* native, const wchar_t* sid, const char16_t* name) {
     Object* r = c.swept<Lookup>(native, jstr(sid), jint(0));
-    return objectResult(r, r && r->ctorArgs.size() == 2 && chars(r->ctorArgs[1].obj) == name);
+    return objectResult(r, r && r->ctorArgs.size() == javaside::principalFields::count &&
+                               chars(r->ctorArgs[javaside::principalFields::name].obj) == name);
 }
 
 Verdict copyOrMove(Caller& c, const char* native, const std::wstring& source, const std::wstring& destination,
@@ -64,8 +66,9 @@ std::vector<Scenario> scenarios() {
         {"nGetFileInfo", "ExtendedRecordWithOwnerAndGroup",
          [](Caller& c) {
              Object* r = c.swept<natives::nGetFileInfo>(jstr(places().file1), jstr(L"one.bin"), jint(0x78));
-             return objectResult(r, r && r->cls->name == "com/vantrell/io/FileInfoEx" && r->ctorArgs.at(6).obj &&
-                                        r->ctorArgs.at(7).obj);
+             return objectResult(r, r && r->cls->name == javaside::fileInfoEx.className &&
+                                        r->ctorArgs.at(javaside::fileInfoExFields::owner).obj &&
+                                        r->ctorArgs.at(javaside::fileInfoExFields::group).obj);
          }},
         {"nGetFileInfo", "MissingFile",
          [](Caller& c) {
@@ -252,12 +255,20 @@ protected:
     }
 };
 
+bool needsWindow(const Scenario& s) { return std::string(s.native).rfind("nShellMenu", 0) == 0; }
+
 TEST_P(FaultSweep, EveryFallibleCallFailsCleanly) {
     const Scenario& s = GetParam();
-    const bool shell = std::string(s.native).rfind("nShellMenu", 0) == 0;
+    const bool shell = needsWindow(s);
     if (shell && !places().window()) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
     const reliability::SweepReport report = reliability::sweep(vm, dll, s, shell ? places().window() : nullptr);
     reliability::printRow(s.native, s.name, report);
+}
+
+TEST_P(FaultSweep, MakesTheRecordedJniCalls) {
+    const Scenario& s = GetParam();
+    if (needsWindow(s) && !places().window()) GTEST_SKIP() << "no top-level window: Wine needs an X display (Xvfb)";
+    reliability::expectRecordedCalls(vm, dll, s, places().scratch.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Natives, FaultSweep, testing::ValuesIn(scenarios()),

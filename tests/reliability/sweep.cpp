@@ -50,6 +50,7 @@ void Caller::finish(bool underTest, size_t localsBefore, bool objectResult) {
         return;
     }
     record.made = true;
+    if (logCalls) record.calls = vm_.stopCallLog();
     record.fallibleCalls = vm_.fallibleCalls();
     record.faulted = vm_.faultedFunction();
     record.pendingClass = vm_.pendingClassName();

@@ -19,6 +19,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace reliability {
 
@@ -53,6 +54,8 @@ struct CallRecord {
     std::string pendingClass;
     std::string pendingMessage;
     long leftoverLocals = 0;  // local references beyond the result
+    // With Caller::logCalls: every JNI call the native made (Vm::startCallLog).
+    std::vector<std::string> calls;
 };
 
 // Calls natives as the JVM does (a frame of their own, the class and each
@@ -83,6 +86,7 @@ public:
     }
 
     int failAt = 0;
+    bool logCalls = false;  // records the native's JNI calls in record.calls
     CallRecord record;
 
 private:
@@ -100,7 +104,10 @@ private:
         Caller& caller;
         bool underTest;
         size_t localsBefore = 0;
-        void beforeCall() { localsBefore = caller.vm_.liveLocalRefs(); }
+        void beforeCall() {
+            localsBefore = caller.vm_.liveLocalRefs();
+            if (underTest && caller.logCalls) caller.vm_.startCallLog();
+        }
         void afterCall(bool objectResult) { caller.finish(underTest, localsBefore, objectResult); }
     };
 

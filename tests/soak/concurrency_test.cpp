@@ -49,8 +49,9 @@ protected:
         const std::string name = "entry-" + std::to_string(index);
         Object* record = getFileInfo(str(w.file), vm.newString(name), 0);
         if (!record || !vm.pendingClassName().empty()) return "query failed";
-        if (record->ctorArgs.size() != 4 || record->ctorArgs[0].obj->utf8() != name ||
-            record->ctorArgs[2].v.j != static_cast<jlong>(1000 + index))
+        using Fields = javaside::fileInfoFields;
+        if (record->ctorArgs.size() != Fields::count || record->ctorArgs[Fields::name].obj->utf8() != name ||
+            record->ctorArgs[Fields::size].v.j != static_cast<jlong>(1000 + index))
             return "query: wrong record";
         if (compare(str(w.file), str(w.same), monitor) != JNI_TRUE || !vm.pendingClassName().empty())
             return "compare: equal files differ";

@@ -48,13 +48,14 @@ TEST_F(FileInfoSoak, QueriesListingsUpdatesAndPrincipals) {
          [&] {
              Object* r = getFileInfo(filePath, name, 0);
              std::string p = pending(nullptr);
-             return p.empty() ? expect(r && r->ctorArgs.size() == 4, "no FileInfo") : p;
+             return p.empty() ? expect(r && r->ctorArgs.size() == javaside::fileInfoFields::count, "no FileInfo") : p;
          }},
         {"nGetFileInfo", "file, all fields",
          [&] {
              Object* r = getFileInfo(filePath, name, 0x78);
              std::string p = pending(nullptr);
-             return p.empty() ? expect(r && r->ctorArgs.size() == 8, "no FileInfoEx") : p;
+             return p.empty() ? expect(r && r->ctorArgs.size() == javaside::fileInfoExFields::count, "no FileInfoEx")
+                              : p;
          }},
         {"nGetFileInfo", "missing file",
          [&] { return getFileInfo(missing, name, 0) ? "a record" : pending("java/io/IOException"); }},

@@ -55,4 +55,11 @@ std::string expectedSystemMessage(long code, const char* prefix) {
     return std::string(prefix) + " '" + toUtf8(text) + "'";
 }
 
+HMODULE moduleHolding(const void* address) {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCWSTR>(address), &module);
+    return module;
+}
+
 }  // namespace testing_support

@@ -42,6 +42,9 @@ protected:
 // here from the system's own text (never hard-coded wording).
 std::string expectedSystemMessage(long code, const char* prefix = nullptr);
 
+// The module whose image holds `address` (null when none does).
+HMODULE moduleHolding(const void* address);
+
 using jnicodec::toUtf8;
 using jnicodec::toWide;
 

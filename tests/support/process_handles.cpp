@@ -13,8 +13,10 @@ std::vector<HANDLE> openHandleValues() {
     int free = 0;
     for (uintptr_t value = 4; value <= kLastProbed && free < kFreeValuesAtTheEnd; value += 4) {
         DWORD flags = 0;
+        // NOLINTBEGIN(performance-no-int-to-ptr): the handle values are probed one by one
         if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
             open.push_back(reinterpret_cast<HANDLE>(value));
+            // NOLINTEND(performance-no-int-to-ptr)
             free = 0;
         } else {
             ++free;

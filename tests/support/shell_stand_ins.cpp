@@ -16,8 +16,8 @@ decltype(&SHGetDesktopFolder) wineDesktopFolder = nullptr;
 // the folder it gives, so that the DLL's folder for a directory is wrapped too.
 class WrappedFolder : public IShellFolder, public Counted {
 public:
-    WrappedFolder(IShellFolder* inner, const char* name) : inner_(inner), name_(name) {
-        serial_ = activeScript->foldersMade++;
+    WrappedFolder(IShellFolder* inner, const char* name)
+        : inner_(inner), name_(name), serial_(activeScript->foldersMade++) {
         ++activeScript->foldersLive;
     }
 
@@ -148,7 +148,7 @@ HRESULT WINAPI desktopFolderWrapper(IShellFolder** out) {
 std::vector<BYTE> itemListBytes(const ITEMIDLIST* list) {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
     size_t size = 0;
-    for (USHORT cb; std::memcpy(&cb, bytes + size, sizeof cb), cb != 0;) size += cb;
+    for (USHORT cb = 0; std::memcpy(&cb, bytes + size, sizeof cb), cb != 0;) size += cb;
     return std::vector<BYTE>(bytes, bytes + size + sizeof(USHORT));
 }
 
@@ -175,6 +175,7 @@ HRESULT StandInContextMenu::QueryContextMenu(HMENU menu, UINT index, UINT first,
         item.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
         item.wID = first + 5;
         item.hSubMenu = submenu;
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): the menu functions take the text as LPWSTR and only read it
         item.dwTypeData = const_cast<LPWSTR>(L"Stand-in submenu");
         InsertMenuItemW(menu, index, TRUE, &item);
     }

@@ -83,11 +83,10 @@ if [ "${3:-}" = --server ]; then
             "$scratch/copy" && echo yes)"
 
     # A program whose server is stopped under it does not end with 0 (Wine
-    # ends it so, whatever it had done). The comparison of a sparse file of
-    # 1 TiB runs long enough (the library reads no device).
-    truncate -s 1T "$scratch/long"
-    start_piped cut separate "$tool" cmp "$scratch/long" "$scratch/long"
-    wait_until_under_way "cmp $scratch/long"
+    # ends it so, whatever it had done).
+    truncate -s 1T "$scratch/endless"  # the library reads no device
+    start_piped cut separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+    wait_until_under_way "cmp $scratch/endless"
     WINEPREFIX="$build/wineprefix" wineserver -k
     finish 30
     check "a program whose server was killed under it ends with 137 and says so" \

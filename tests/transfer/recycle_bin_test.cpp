@@ -1,6 +1,7 @@
 // Moving to the recycle bin under Wine, whose shell keeps it in
 // $XDG_DATA_HOME/Trash (area.cmake gives the tests a data folder of their
 // own; were it missing, Wine would delete the items for good).
+#include "java_side.h"
 #include "transfer_fixture.h"
 
 #include <cstdlib>
@@ -127,7 +128,7 @@ TEST_F(RecycleBin, WorksBeforeStartUp) {
 
 TEST_F(RecycleBin, WorksAfterAFailedStartUp) {
     REQUIRE_FRESH_PROCESS();
-    vm.faults.missingClass = "com/vantrell/io/Principal";
+    vm.faults.missingClass = javaside::principal.className;
     dll.native<natives::nInitStatic>()();
     vm.clearPendingException();
     vm.faults = host::Faults{};

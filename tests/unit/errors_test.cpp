@@ -87,7 +87,7 @@ TEST_F(Raise, FirstExceptionWins) {
 
 TEST_F(Raise, NamedRaisersRaiseTheirClassOnlyWhenNothingIsPending) {
     struct Case {
-        void (*raise)(JNIEnv*, const char*);
+        Raised (*raise)(JNIEnv*, const char*);
         const char* className;
     } cases[] = {
         {throwNullPointer, "java/lang/NullPointerException"},
@@ -172,4 +172,25 @@ TEST_F(Raise, NonAsciiSystemTextsReachJavaIntact) {
     if (ascii)
         GTEST_SKIP() << "the system's text is plain ASCII under this locale (LANG="
                      << (getenv("LANG") ? getenv("LANG") : "") << ")";
+}
+
+TEST_F(Raise, AnHresultFailsOnlyWithTheHighBitAndRaisesWithItsPrefix) {
+    struct Case {
+        HRESULT hr;
+        bool succeeded;
+    } cases[] = {{S_OK, true},
+                 {S_FALSE, true},
+                 {0x00000103, true},
+                 {E_FAIL, false},
+                 {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(requireSucceeded(vm.env(), c.hr, "BindToObject failed:"), c.succeeded) << std::hex << c.hr;
+        if (c.succeeded) {
+            EXPECT_EQ(vm.pendingException(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(vm.pendingClassName(), "java/io/IOException");
+        EXPECT_EQ(vm.pendingMessage(), expectedSystemMessage(c.hr, "BindToObject failed:"));
+        vm.clearPendingException();
+    }
 }

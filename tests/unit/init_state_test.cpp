@@ -1,5 +1,6 @@
 // The InitState and the readiness guard, on the library's own code.
 #include "bridge/jni_support.h"
+#include "java_side.h"
 #include "support/dll_test.h"
 
 using namespace vantrell;
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(StartUp, ReadyAfterAllSixBindings) {
     initialise(vm.env());
-    EXPECT_EQ(initState, Ready);
+    EXPECT_EQ(initState.load(), Ready);
     EXPECT_TRUE(requireReady(vm.env()));
     EXPECT_EQ(vm.pendingException(), nullptr);
     for (const ClassAndMethod* p : {&javaBindings.fileInfo, &javaBindings.fileInfoEx, &javaBindings.isCanceled,
@@ -39,17 +40,17 @@ TEST_F(StartUp, ReadyAfterAllSixBindings) {
 }
 
 TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
-    vm.faults.missingClass = "com/vantrell/io/UrlEx";
+    vm.faults.missingClass = javaside::urlEx.className;
     initialise(vm.env());
     vm.clearPendingException();
-    EXPECT_EQ(initState, Failed);
+    EXPECT_EQ(initState.load(), Failed);
     EXPECT_NE(javaBindings.bytesTransferred.method, nullptr);
     EXPECT_EQ(javaBindings.urlEx.cls.get(), nullptr);
     EXPECT_EQ(javaBindings.principal.cls.get(), nullptr);
 
     vm.faults = host::Faults{};
     initialise(vm.env());
-    EXPECT_EQ(initState, Failed);
+    EXPECT_EQ(initState.load(), Failed);
     EXPECT_FALSE(requireReady(vm.env()));
     EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");
     EXPECT_EQ(vm.pendingMessage(), "Not initialized");
@@ -59,9 +60,8 @@ TEST_F(StartUp, AFailedGlobalReferenceFillsNeitherSlot) {
     vm.faults.failCall(1, {"NewGlobalRef"}, true);
     PermanentGlobalRef<jclass> cls(reinterpret_cast<jclass>(1));
     jmethodID method = reinterpret_cast<jmethodID>(1);
-    EXPECT_EQ(
-        bindClassAndMethod(vm.env(), "com/vantrell/io/FileInfo", "<init>", "(Ljava/lang/String;IJJ)V", &cls, &method),
-        0);
+    EXPECT_FALSE(bindClassAndMethod(vm.env(), javaside::fileInfo.className, "<init>", javaside::fileInfo.signature,
+                                    &cls, &method));
     EXPECT_EQ(cls.get(), reinterpret_cast<jclass>(1));
     EXPECT_EQ(method, reinterpret_cast<jmethodID>(1));
     EXPECT_EQ(vm.pendingException(), nullptr);

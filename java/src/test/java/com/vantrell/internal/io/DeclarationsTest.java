@@ -27,7 +27,7 @@ class DeclarationsTest {
         Map<String, Integer> exported = new TreeMap<>();
         for (String line : Files.readAllLines(Paths.get(table))) {
             String[] row = line.trim().split("\\s+");
-            if (row.length == 5 && !row[0].startsWith("#")) {
+            if (row.length >= 6 && !row[0].startsWith("#")) {
                 exported.put(row[0] + " " + row[1], Integer.valueOf(row[3]));
             }
         }
