@@ -75,6 +75,36 @@ int reportStop(Session& s, bool move, const std::wstring& source, const std::wst
     return kCancelled;
 }
 
+// A destination's size and last write, to tell afterwards whether the
+// system wrote there.
+struct DestState {
+    bool there = false;
+    uint64_t size = 0;
+    FILETIME written{};
+};
+
+DestState destStateOf(const std::wstring& path) {
+    DestState state;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return state;
+    state.there = true;
+    state.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    state.written = data.ftLastWriteTime;
+    return state;
+}
+
+// What a failed copy or move left at DEST when it wrote there (Wine's copy
+// engine leaves a partial file where Windows removes it); "" otherwise.
+std::string leftAfterFailure(const std::wstring& dest, const DestState& before, uint64_t total) {
+    const DestState after = destStateOf(dest);
+    if (!after.there || after.size == total) return {};
+    if (before.there && before.size == after.size && CompareFileTime(&before.written, &after.written) == 0) return {};
+    return utf8(dest) + " was left holding " + sizeText(after.size) + " of " + sizeText(total) + " and is incomplete" +
+           (before.there ? "; what it held before is gone" : "");
+}
+
 int runTransfer(Session& s, Args& a, bool move) {
     const bool noReplace = a.flag(L"--no-replace") || a.flag(L"-n");
     if (const std::string e = a.check({"SOURCE", "DEST"}); !e.empty()) return s.usage(e);
@@ -101,6 +131,7 @@ int runTransfer(Session& s, Args& a, bool move) {
     const bool replacesReadOnly =
         destAttributes != INVALID_FILE_ATTRIBUTES && (destAttributes & FILE_ATTRIBUTE_READONLY);
     // Progress goes to stderr: on a terminal it shows also when stdout is redirected.
+    const DestState destBefore = destStateOf(dest);
     ProgressBar bar(move ? "moving " : "copying", total, Stream::Err);
     uint64_t reported = 0;
     long long reports = 0;
@@ -115,7 +146,9 @@ int runTransfer(Session& s, Args& a, bool move) {
     const jlong result = (*transfer)(s.string(source), s.string(dest), noReplace, monitor);
     const double seconds = bar.seconds();
     bar.finish();
-    if (s.failed(source + L" -> " + dest)) return kJavaException;
+    std::string left = leftAfterFailure(dest, destBefore, total);
+    if (move && !left.empty()) left += "; " + utf8(source) + (exists(source) ? " is intact" : " is gone");
+    if (s.failed(source + L" -> " + dest, left)) return kJavaException;
     if (stopAnswered) return reportStop(s, move, source, dest, total, reported);
     if (move && source != dest && sameIgnoringCase(source, dest) && storedName(dest) != baseName(dest)) {
         s.warn("the system reported success, but the name is still " + utf8(storedName(dest)) +

@@ -20,20 +20,83 @@ std::wstring windowsFormOfUnixPath(const std::string& unixPath) {
     return out;
 }
 
-std::wstring fullPath(const std::wstring& typed) {
-    if (!typed.empty() && typed[0] == L'/' && (typed.size() < 2 || typed[1] != L'/')) {
-        std::string narrow;
-        for (wchar_t c : typed) narrow += c < 0x80 ? static_cast<char>(c) : '?';
-        if (narrow.find('?') == std::string::npos) {
-            std::wstring converted = windowsFormOfUnixPath(narrow);
-            if (!converted.empty()) return converted;
+namespace {
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Win32's full-path form drops the dots and spaces that end a name
+// ("victim." becomes "victim"), so a file of that name would be taken for
+// another. Such names get this mark while the path is made full, and lose
+// it after.
+constexpr wchar_t kKeepMark = L'\uE000';
+
+bool endsInDotOrSpace(const std::wstring& path, size_t start, size_t end) {
+    const size_t length = end - start;
+    if (length == 0 || (path[end - 1] != L'.' && path[end - 1] != L' ')) return false;
+    return !(length == 1 && path[start] == L'.') && !(length == 2 && path[start] == L'.' && path[start + 1] == L'.');
+}
+
+// The path with the mark after every name that ends in a dot or a space;
+// `marked` tells whether there was one.
+std::wstring withKeepMarks(const std::wstring& path, bool& marked) {
+    std::wstring out;
+    marked = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isSeparator(path[i])) continue;
+        out.append(path, start, i - start);
+        if (endsInDotOrSpace(path, start, i)) {
+            out += kKeepMark;
+            marked = true;
         }
+        if (i < path.size()) out += path[i];
+        start = i + 1;
     }
+    return out;
+}
+
+std::wstring win32FullPath(const std::wstring& typed) {
     DWORD n = GetFullPathNameW(typed.c_str(), 0, nullptr, nullptr);
     if (n == 0) return typed;
     std::vector<wchar_t> buffer(n + 1);
     n = GetFullPathNameW(typed.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     return n ? std::wstring(buffer.data(), n) : typed;
+}
+
+}  // namespace
+
+std::wstring fullPath(const std::wstring& typed) {
+    std::wstring path = typed;
+    if (!path.empty() && path[0] == L'/' && (path.size() < 2 || path[1] != L'/')) {
+        // The Unix form is converted up to the first name that ends in a dot
+        // or a space; the rest is joined to it as typed.
+        size_t convertedEnd = path.size();
+        for (size_t start = 1, i = 1; i <= path.size(); ++i) {
+            if (i < path.size() && !isSeparator(path[i])) continue;
+            if (endsInDotOrSpace(path, start, i)) {
+                convertedEnd = start;
+                break;
+            }
+            start = i + 1;
+        }
+        std::string narrow;
+        for (size_t i = 0; i < convertedEnd; ++i) narrow += path[i] < 0x80 ? static_cast<char>(path[i]) : '?';
+        if (narrow.find('?') == std::string::npos) {
+            std::wstring converted = windowsFormOfUnixPath(narrow);
+            if (!converted.empty()) {
+                if (convertedEnd == path.size()) return converted;
+                path = converted + L"\\" + path.substr(convertedEnd);
+            }
+        }
+    }
+    if (path.find(kKeepMark) != std::wstring::npos) return win32FullPath(path);
+    bool marked = false;
+    const std::wstring full = win32FullPath(withKeepMarks(path, marked));
+    if (!marked) return full;
+    std::wstring out;
+    for (wchar_t c : full)
+        if (c != kKeepMark) out += c;
+    return out;
 }
 
 std::wstring baseName(const std::wstring& path) {

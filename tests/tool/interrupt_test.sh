@@ -110,4 +110,26 @@ check "ls stops printing at Ctrl-C" \
     "$(grep -qx "status 130" <<<"$screen" && [ -n "$printed" ] && [ "$printed" -lt 20000 ] && echo yes)" \
     "$(tail -n 3 <<<"$screen")"
 
+# 5. A copy or move that fails on a full file system says what it left at
+#    the destination (Wine's copy engine leaves the partial file there).
+mkdir "$scratch/full"
+if mount -t tmpfs -o size=1M tmpfs "$scratch/full" 2>/dev/null; then
+    head -c 3M /dev/urandom >"$scratch/three.bin"
+    echo old >"$scratch/full/kept"
+    copied="$("$wine_run" "$tool" cp "$scratch/three.bin" "$scratch/full/kept" 2>&1)"
+    copy_status=$?
+    rm -f "$scratch/full/kept"
+    moved="$("$wine_run" "$tool" mv "$scratch/three.bin" "$scratch/full/moved" 2>&1)"
+    move_status=$?
+    umount "$scratch/full"
+    check "a copy that fails for want of space says what it left" \
+        "$([ $copy_status = 3 ] && grep -q 'kept was left holding 1.0 MiB .* of 3.0 MiB .* and is incomplete; what it held before is gone' <<<"$copied" && echo yes)" \
+        "status $copy_status: $copied"
+    check "a move that fails for want of space says what it left and that the source is intact" \
+        "$([ $move_status = 3 ] && [ -e "$scratch/three.bin" ] && grep -q 'moved was left holding 1.0 MiB .* and is incomplete; .*three.bin is intact' <<<"$moved" && echo yes)" \
+        "status $move_status: $moved"
+else
+    echo "skip  a small tmpfs cannot be mounted here (needs root)"
+fi
+
 verdict

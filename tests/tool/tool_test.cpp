@@ -422,6 +422,50 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
     expectCases(cases);
 }
 
+// A name that ends in a dot or a space names that file, never the one the
+// ordinary Win32 form would make of it ("victim." is not "victim").
+TEST(Tool, ANameEndingInADotOrASpaceIsThatFile) {
+    ScratchDir dir;
+    const std::wstring victim = dir.writeFile(L"victim", "victim's own");
+    auto contents = [](const std::wstring& path) {
+        HANDLE h =
+            CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return std::string("(cannot be read)");
+        char buffer[64];
+        DWORD n = 0;
+        const BOOL read = ReadFile(h, buffer, sizeof buffer, &n, nullptr);
+        CloseHandle(h);
+        return read ? std::string(buffer, n) : std::string("(cannot be read)");
+    };
+    for (const std::wstring name : {L"victim.", L"victim "}) {
+        const std::wstring path = dir / name;
+        HANDLE h = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << toUtf8(path);
+        DWORD written = 0;
+        WriteFile(h, "trailing", 8, &written, nullptr);
+        CloseHandle(h);
+        std::vector<std::wstring> forms = {path};
+        if (underWine()) {
+            const std::string unix = unixPathOf(dir.path()) + "/" + toUtf8(name);  // ASCII
+            forms.push_back(std::wstring(unix.begin(), unix.end()));
+        }
+        for (const std::wstring& form : forms) {
+            SCOPED_TRACE(toUtf8(form));
+            auto cmp = runTool({L"cmp", form, victim});
+            EXPECT_EQ(cmp.exitCode, 1) << cmp.out << cmp.err;
+            auto cp = runTool({L"cp", form, dir / L"copy"});
+            EXPECT_EQ(cp.exitCode, 0) << cp.out << cp.err;
+            EXPECT_EQ(contents(dir / L"copy"), "trailing");
+            DeleteFileW((dir / L"copy").c_str());
+        }
+        auto mv = runTool({L"mv", path, dir / L"moved"});
+        EXPECT_EQ(mv.exitCode, 0) << mv.out << mv.err;
+        EXPECT_EQ(contents(dir / L"moved"), "trailing");
+        EXPECT_EQ(contents(victim), "victim's own");
+        DeleteFileW((dir / L"moved").c_str());
+    }
+}
+
 // An extended listing builds each entry's full path in 260 characters: the
 // tool says so, with the lengths.
 TEST(Tool, ExtendedListingPastTheLimitSaysTheLimit) {
