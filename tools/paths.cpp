@@ -91,7 +91,7 @@ std::wstring fullPath(const std::wstring& typed) {
     }
     if (path.find(kKeepMark) != std::wstring::npos) return win32FullPath(path);
     bool marked = false;
-    const std::wstring full = win32FullPath(withKeepMarks(path, marked));
+    std::wstring full = win32FullPath(withKeepMarks(path, marked));
     if (!marked) return full;
     std::wstring out;
     for (wchar_t c : full)
