@@ -44,19 +44,8 @@ wait_until_under_way() {
     sleep 1
 }
 
-# Ctrl-C as the terminal sends it: to every process of the wrapper's session.
-interrupt() { kill -INT -- "-$wrapper" 2>/dev/null; }
-
 finish() {  # waits for the wrapper (at most $1 seconds) and the reader; sets $status
-    local i=0
-    while kill -0 "$wrapper" 2>/dev/null && [ $i -lt $(($1 * 20)) ]; do sleep 0.05; i=$((i + 1)); done
-    if kill -0 "$wrapper" 2>/dev/null; then
-        kill -KILL -- "-$wrapper" 2>/dev/null
-        status=timeout
-    else
-        wait "$wrapper"
-        status=$?
-    fi
+    wait_wrapper "$1"
     wait "$reader"
 }
 
@@ -187,6 +176,22 @@ long="$(head -c 33000 /dev/zero | tr '\0' x)"
 status=$?
 check "a command line past 32,767 characters is refused with its length" \
     "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
+
+# 6b. Output that cannot be passed on is no success: stdout on a full device.
+"$wine_run" "$tool" natives >/dev/full 2>"$scratch/full.err"
+status=$?
+check "output that cannot be written ends with 6, and says so" \
+    "$([ $status = 6 ] && grep -q "could not be written" "$scratch/full.err" && echo yes)" "status $status"
+
+# 6c. With only stdout redirected, a terminal's stderr reaches the program
+#     itself, so its progress display shows (python3's pty is the terminal).
+head -c 20000000 /dev/zero >"$scratch/big1.bin"
+cp "$scratch/big1.bin" "$scratch/big2.bin"
+on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
+    '"$0" "$1" cmp "$2" "$3" >"$4"' "$wine_run" "$tool" "$scratch/big1.bin" "$scratch/big2.bin" \
+    "$scratch/cmp.out" 2>&1 | tr -d '\r')"
+check "stderr on a terminal shows the progress bar while stdout goes to a file" \
+    "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
 
 # 7. Names outside ASCII, where the caller has no locale or the C locale:
 #    Wine cannot write them under the C locale, so the wrapper gives it one
