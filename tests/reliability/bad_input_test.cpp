@@ -38,6 +38,17 @@ jlong asLong(const void* p) { return static_cast<jlong>(reinterpret_cast<intptr_
 class BadInput : public reliability::PlacesTest {
 protected:
     Object* str(const std::wstring& text) { return reliability::javaString(vm, text); }
+
+    // What every bad-input call must leave: a placeholder beside a pending
+    // exception, no local reference and no broken JNI rule.
+    void expectCleanCall(const reliability::CallRecord& r, bool placeholder) {
+        if (!r.pendingClass.empty()) {
+            EXPECT_TRUE(placeholder) << "an exception is pending but the result is no placeholder";
+        }
+        EXPECT_EQ(r.leftoverLocals, 0);
+        for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
+        vm.clearViolations();
+    }
 };
 
 std::vector<PathArgument> pathArguments() {
@@ -141,12 +152,7 @@ TEST_F(BadInput, EmptyOverlongAndZeroCarryingPathsInEveryPathArgument) {
                 Caller caller(vm, dll);
                 const bool placeholder = a.call(caller, *places_, str(k.text));
                 const reliability::CallRecord& r = caller.record;
-                if (!r.pendingClass.empty()) {
-                    EXPECT_TRUE(placeholder) << "an exception is pending but the result is no placeholder";
-                }
-                EXPECT_EQ(r.leftoverLocals, 0);
-                for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
-                vm.clearViolations();
+                expectCleanCall(r, placeholder);
                 if (round == 0) continue;
                 EXPECT_EQ(Footprint::take(vm, nullptr), before);
                 std::printf(
@@ -261,12 +267,7 @@ TEST_F(HostilePaths, EveryPathArgumentNamesTheWrittenFileOrRefuses) {
             Caller caller(vm, dll);
             const bool placeholder = a.call(caller, *places_, str(k.text));
             const reliability::CallRecord& r = caller.record;
-            if (!r.pendingClass.empty()) {
-                EXPECT_TRUE(placeholder) << "an exception is pending but the result is no placeholder";
-            }
-            EXPECT_EQ(r.leftoverLocals, 0);
-            for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
-            vm.clearViolations();
+            expectCleanCall(r, placeholder);
             if (k.expect == Refused) {
                 const bool trash = std::string(a.native) == "nMoveToTrash";
                 EXPECT_EQ(r.pendingClass, trash ? "" : "java/lang/IllegalArgumentException");
