@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include "started_mark.h"
 #include "text.h"
 
 #include <windows.h>
@@ -56,7 +57,12 @@ BOOL WINAPI onControl(DWORD type) {
 // Installed before wmain runs, so that a Ctrl-C while the tool loads the
 // DLL or starts the library is not lost.
 struct HandlerFromTheStart {
-    HandlerFromTheStart() { SetConsoleCtrlHandler(onControl, TRUE); }
+    HandlerFromTheStart() {
+        SetConsoleCtrlHandler(onControl, TRUE);
+        // A Ctrl-C that the Wine wrapper saw before the handler was in place
+        // is answered as if it came now (unless the handler has counted it).
+        if (announceCtrlCAnswered() && interrupts.load() == 0) onControl(CTRL_C_EVENT);
+    }
 };
 const HandlerFromTheStart handlerFromTheStart;
 

@@ -3,7 +3,8 @@ add_dependencies(${target} vantrell_tool)
 # The Wine wrapper itself, driven from the Linux side as ctest and scripts use it.
 add_test(NAME tool.WineRun${VANTRELL_TEST_SUFFIX}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
-set_tests_properties(tool.WineRun${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+set_tests_properties(tool.WineRun${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+    ENVIRONMENT LATE_START=$<TARGET_FILE:vantrell_late_start>)
 # The wrapper's server start and end: it stops the build's Wine, so no other
 # test runs beside it. The wrapper is one script in every build: the gcc
 # builds' 32- and 64-bit tools drive it.
@@ -22,3 +23,10 @@ set_tests_properties(tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX} PROPERTIES F
 add_test(NAME tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
 set_tests_properties(tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+# A program that answers Ctrl-C late, announcing it as the tool does.
+add_executable(vantrell_late_start ${CMAKE_CURRENT_LIST_DIR}/late_start/late_start.cpp
+    ${CMAKE_SOURCE_DIR}/tools/started_mark.cpp)
+target_include_directories(vantrell_late_start PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+target_compile_options(vantrell_late_start PRIVATE ${VANTRELL_WARNINGS})
+target_link_options(vantrell_late_start PRIVATE -municode -static)
+add_dependencies(${target} vantrell_late_start)
