@@ -707,3 +707,36 @@ TEST(Tool, LinksAndThumbnailsSayWhatTheSystemLacks) {
     EXPECT_THAT(thumb.err, HasSubstr("no thumbnail"));
     EXPECT_FALSE(exists(dir / L"t.bmp"));
 }
+
+// The Wine wrapper's start mark: the tool makes it as it starts; one that
+// the wrapper took first (a Ctrl-C before the tool answered Ctrl-C) stops
+// the command before it does anything, and is removed to say so.
+TEST(Tool, TheWrappersStartMarkIsMadeOrAnsweredAsCtrlC) {
+    ScratchDir dir;
+    const std::wstring source = dir.writeFile(L"source.txt", "data");
+    struct MarkVariable {
+        explicit MarkVariable(const std::wstring& path) {
+            SetEnvironmentVariableW(L"WINE_RUN_STARTED_MARK", path.c_str());
+        }
+        ~MarkVariable() { SetEnvironmentVariableW(L"WINE_RUN_STARTED_MARK", nullptr); }
+    };
+
+    const std::wstring fresh = dir / L"fresh.mark";
+    {
+        MarkVariable variable(fresh);
+        auto cp = runTool({L"cp", source, dir / L"copy.txt"});
+        EXPECT_EQ(cp.exitCode, 0) << cp.err;
+    }
+    EXPECT_TRUE(exists(fresh));
+    EXPECT_TRUE(exists(dir / L"copy.txt"));
+
+    const std::wstring taken = dir.writeFile(L"taken.mark", "");
+    {
+        MarkVariable variable(taken);
+        auto cp = runTool({L"cp", source, dir / L"stopped.txt"});
+        EXPECT_EQ(cp.exitCode, 130) << cp.err;
+        EXPECT_THAT(cp.err, HasSubstr("stopped with Ctrl-C before cp began: nothing was done"));
+    }
+    EXPECT_FALSE(exists(taken));
+    EXPECT_FALSE(exists(dir / L"stopped.txt"));
+}

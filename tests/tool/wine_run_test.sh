@@ -116,38 +116,41 @@ check "what it prints on stderr while it stops arrives" \
 
 # 1b. Ctrl-C before a program that announces its start answers Ctrl-C itself
 #     (while Wine still starts the process): Wine ends the program with 0 as
-#     if it had finished, or loses the Ctrl-C. late_start.exe has no handler
-#     for its first three seconds.
+#     if it had finished, loses the Ctrl-C, or hangs. late_start.exe has no
+#     handler for its first three seconds.
 late_start="$LATE_START"
+stopped_before_start() {  # NAME: the wrapper ended it, said so, and it never finished
+    [ "$status" = 130 ] && grep -q "stopped with Ctrl-C before .*late_start.* had started" "$scratch/$1.err" &&
+        ! grep -q finished "$scratch/$1.out" && echo yes
+}
 start_piped late separate --announces-start "$late_start" 3
 wait_until_under_way late_start
 interrupt
 finish 30
 check "a program that Wine ends at Ctrl-C before it answers Ctrl-C ends with 130, and the wrapper says so" \
-    "$([ "$status" = 130 ] && grep -q "stopped with Ctrl-C before .*late_start.* had started" "$scratch/late.err" &&
-        echo yes)" "status $status: $(cat "$scratch/late.out" "$scratch/late.err")"
+    "$(stopped_before_start late)" "status $status: $(cat "$scratch/late.out" "$scratch/late.err")"
 # A Ctrl-C that only the wrapper received, as when Wine loses it.
 start_piped lost separate --announces-start "$late_start" 3
 wait_until_under_way late_start
 kill -INT "$wrapper"
 finish 30
-check "a Ctrl-C that the program never received reaches it once it answers Ctrl-C" \
-    "$([ "$status" = 130 ] && tr -d '\r' <"$scratch/lost.out" | grep -qx stopped && echo yes)" \
+check "a Ctrl-C that the program never received stops it all the same" "$(stopped_before_start lost)" \
     "status $status: $(cat "$scratch/lost.out" "$scratch/lost.err")"
 on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
     'perl -e '\''$SIG{INT} = "DEFAULT"; exec @ARGV or die'\'' "$0" --announces-start "$1" 3 & sleep 1.5;
      kill -INT $!; wait $!; echo "status $?"' "$wine_run" "$late_start" 2>&1 | tr -d '\r' |
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')"  # Wine's console hides and shows the cursor around each write
-check "the same on a terminal" "$(echo "$on_terminal" | grep -qx stopped && echo "$on_terminal" | grep -qx "status 130" &&
-    echo yes)" "$on_terminal"
+check "the same on a terminal" "$(echo "$on_terminal" | grep -q "stopped with Ctrl-C before" &&
+    echo "$on_terminal" | grep -qx "status 130" && ! echo "$on_terminal" | grep -q finished && echo yes)" "$on_terminal"
 # The tool itself, Ctrl-C at a range of moments of its start: every run ends
 # with 130, none compares to the end.
 truncate -s 2G "$scratch/two1.bin" "$scratch/two2.bin"
 endings=""
 for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18 0.20 0.25 0.30; do
     start_piped early separate "$tool" cmp "$scratch/two1.bin" "$scratch/two2.bin"
-    # from the moment the wrapper's session exists (a Ctrl-C before it reaches nothing)
-    until kill -0 -- "-$wrapper" 2>/dev/null; do sleep 0.005; done
+    # from the moment the wrapper runs: before that the starter (perl) may
+    # still hold Ctrl-C ignored, as this script's background jobs start
+    until [ "$(cat "/proc/$wrapper/comm" 2>/dev/null)" = wine-run ]; do sleep 0.005; done
     sleep $delay
     interrupt
     finish 30
