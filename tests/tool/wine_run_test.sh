@@ -129,16 +129,17 @@ interrupt
 finish 30
 check "a program that Wine ends at Ctrl-C before it answers Ctrl-C ends with 130, and the wrapper says so" \
     "$(stopped_before_start late)" "status $status: $(cat "$scratch/late.out" "$scratch/late.err")"
-# A Ctrl-C that only the wrapper received, as when Wine loses it.
+# A Ctrl-C that the program never received, as when Wine loses it: only the
+# wrapper's watcher (its perl child) gets it.
 start_piped lost separate --announces-start "$late_start" 3
 wait_until_under_way late_start
-kill -INT "$wrapper"
+pkill -INT -P "$wrapper" -x perl
 finish 30
 check "a Ctrl-C that the program never received stops it all the same" "$(stopped_before_start lost)" \
     "status $status: $(cat "$scratch/lost.out" "$scratch/lost.err")"
 on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
     'perl -e '\''$SIG{INT} = "DEFAULT"; exec @ARGV or die'\'' "$0" --announces-start "$1" 3 & sleep 1.5;
-     kill -INT $!; wait $!; echo "status $?"' "$wine_run" "$late_start" 2>&1 | tr -d '\r' |
+     pkill -INT -P $! -x perl; wait $!; echo "status $?"' "$wine_run" "$late_start" 2>&1 | tr -d '\r' |
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')"  # Wine's console hides and shows the cursor around each write
 check "the same on a terminal" "$(echo "$on_terminal" | grep -q "stopped with Ctrl-C before" &&
     echo "$on_terminal" | grep -qx "status 130" && ! echo "$on_terminal" | grep -q finished && echo yes)" "$on_terminal"
