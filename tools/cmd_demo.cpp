@@ -105,7 +105,9 @@ int runDemo(Session& s, Args& a) {
     }
     if (!s.json) write(Stream::Out, "vantrell.exe demonstration on a sample tree in " + utf8(root) + "\n");
     int code = kOk;
+    // After Ctrl-C no further step runs (the one under way says how far it got).
     auto run = [&](const Command& c, const std::vector<std::wstring>& args) {
+        if (cancelRequested()) return;
         const int result = step(s, c, args);
         if (code == kOk) code = result;
     };
@@ -114,7 +116,12 @@ int runDemo(Session& s, Args& a) {
     run(kCp, {root + L"\\big.bin", root + L"\\copy.bin"});
     run(kCmp, {root + L"\\big.bin", root + L"\\copy.bin"});
     // Meant to differ: its answer is not the demonstration's outcome.
-    step(s, kCmp, {root + L"\\big.bin", root + L"\\photos\\holiday.raw"});
+    if (!cancelRequested()) step(s, kCmp, {root + L"\\big.bin", root + L"\\photos\\holiday.raw"});
+    if (cancelRequested()) {
+        if (!s.interruptReported) write(Stream::Err, "stopped with Ctrl-C before the demonstration's first step\n");
+        s.interruptReported = true;
+        code = kCancelled;
+    }
     if (keep)
         write(Stream::Err, "the sample tree stays in " + utf8(root) + "\n");
     else if (!removeSample(root))

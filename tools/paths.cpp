@@ -63,6 +63,23 @@ std::wstring win32FullPath(const std::wstring& typed) {
     return n ? std::wstring(buffer.data(), n) : typed;
 }
 
+// The form in which the system takes a full path as written: the literal
+// form ("\\?\") where a name ends in a dot or a space, which the ordinary
+// form would drop.
+std::wstring systemForm(const std::wstring& path) {
+    const bool drive = path.size() >= 3 && path[1] == L':' && isSeparator(path[2]);
+    const bool unc =
+        path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] != L'?' && path[2] != L'.';
+    if (!drive && !unc) return path;
+    bool marked = false;
+    withKeepMarks(path, marked);
+    if (!marked) return path;
+    std::wstring literal = drive ? L"\\\\?\\" + path : L"\\\\?\\UNC\\" + path.substr(2);
+    for (wchar_t& c : literal)
+        if (c == L'/') c = L'\\';
+    return literal;
+}
+
 }  // namespace
 
 std::wstring fullPath(const std::wstring& typed) {
@@ -107,16 +124,18 @@ std::wstring baseName(const std::wstring& path) {
     return path.substr(start, end - start);
 }
 
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::wstring& path) {
+    return GetFileAttributesW(systemForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool isFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(systemForm(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool sizeOf(const std::wstring& path, uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(systemForm(path).c_str(), GetFileExInfoStandard, &data)) return false;
     size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
 }
@@ -135,7 +154,7 @@ std::wstring parentOf(const std::wstring& path) {
 
 Identity identityOf(const std::wstring& path) {
     Identity id;
-    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(systemForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return id;
     BY_HANDLE_FILE_INFORMATION info;

@@ -14,7 +14,8 @@ std::wstring fullPath(const std::wstring& typed);
 std::wstring windowsFormOfUnixPath(const std::string& unixPath);
 // The last component of a path ("C:\a\b.txt" -> "b.txt").
 std::wstring baseName(const std::wstring& path);
-// What the file system says about a path now.
+// What the file system says about a path now (a name that ends in a dot or
+// a space is that name).
 bool exists(const std::wstring& path);
 bool isFolder(const std::wstring& path);
 bool sizeOf(const std::wstring& path, uint64_t& size);  // false when it cannot be read

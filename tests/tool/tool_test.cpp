@@ -464,6 +464,16 @@ TEST(Tool, ANameEndingInADotOrASpaceIsThatFile) {
         EXPECT_EQ(contents(victim), "victim's own");
         DeleteFileW((dir / L"moved").c_str());
     }
+    // What the tool itself looks at is that name too: with no "alone" beside
+    // it, "alone." is still there.
+    for (const std::wstring name : {L"alone.", L"alone "}) {
+        const std::wstring path = dir / name;
+        HANDLE h = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << toUtf8(path);
+        CloseHandle(h);
+        auto trash = runTool({L"trash", path});
+        EXPECT_THAT(trash.out + trash.err, Not(HasSubstr("no such file"))) << toUtf8(path);
+    }
 }
 
 // An extended listing builds each entry's full path in 260 characters: the
@@ -739,4 +749,14 @@ TEST(Tool, TheWrappersStartMarkIsMadeOrAnsweredAsCtrlC) {
     }
     EXPECT_FALSE(exists(taken));
     EXPECT_FALSE(exists(dir / L"stopped.txt"));
+
+    // The demonstration makes its sample tree first: it says that it stopped
+    // once, not that each later step did nothing, and removes what it made.
+    dir.writeFile(L"taken.mark", "");
+    MarkVariable variable(taken);
+    auto demo = runTool({L"demo", L"--size", L"1"});
+    EXPECT_EQ(demo.exitCode, 130) << demo.err;
+    EXPECT_THAT(demo.err, HasSubstr("stopped with Ctrl-C before the demonstration's first step"));
+    EXPECT_THAT(demo.err, Not(HasSubstr("nothing was done")));
+    EXPECT_THAT(demo.out, Not(HasSubstr("$ vantrell")));
 }
