@@ -19,10 +19,12 @@ case "$preset" in
 esac
 . "$root/scripts/jobs.sh"
 build="$root/build/$preset"
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-# Ctrl-C before the tool runs ends here, and the tool is not started.
-trap 'echo "run.sh: stopped with Ctrl-C before the tool started" >&2; exit 130' INT
+# The last set-up and build's output, shown when they fail.
+mkdir -p "$root/build"
+log="$root/build/run-$preset.log"
+# Ctrl-C before the tool runs ends this script at once, and the tool is not
+# started: no trap, since the shell can lose a Ctrl-C that it traps while it
+# waits for a command.
 
 # What setup installs it says on stderr itself.
 if ! "$root/scripts/setup.sh" run >"$log"; then
@@ -57,7 +59,5 @@ if ! up_to_date; then
     rm -f "$stamp.begun"
 fi
 
-rm -f "$log"
-trap - EXIT INT
 # From here Ctrl-C is the wrapper's (before the tool starts) and then the tool's.
 exec "$build/wine-run" "$build/bin/vantrell.exe" "$@"
