@@ -84,7 +84,8 @@ if [ "${3:-}" = --server ]; then
 
     # With no program running, a stop ends the server and the display.
     "$wine_run" --start
-    server="$(cat "$state/wineserver.pid")" display="$(cat "$state/xvfb.pid")"
+    server="$(cat "$state/wineserver.pid")"
+    read -r display _ <"$state/xvfb.pid"
     "$wine_run" --stop
     ended() { case "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" in "" | Z) true ;; *) false ;; esac; }
     for i in $(seq 100); do ended "$server" && ended "$display" && break; sleep 0.05; done
