@@ -45,8 +45,8 @@ def main():
     parser.add_argument("--tree", action="append", default=[])
     args = parser.parse_args()
     files = {}
-    for spec in args.file:
-        name, _, path = spec.partition("=")
+    for argument in args.file:
+        name, _, path = argument.partition("=")
         files[name] = path
     for tree in args.tree:
         for folder, _, names in os.walk(tree):
