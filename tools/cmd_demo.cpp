@@ -105,9 +105,11 @@ int runDemo(Session& s, Args& a) {
     }
     if (!s.json) write(Stream::Out, "vantrell.exe demonstration on a sample tree in " + utf8(root) + "\n");
     int code = kOk;
+    bool stepped = false;
     // After Ctrl-C no further step runs (the one under way says how far it got).
     auto run = [&](const Command& c, const std::vector<std::wstring>& args) {
         if (cancelRequested()) return;
+        stepped = true;
         const int result = step(s, c, args);
         if (code == kOk) code = result;
     };
@@ -118,7 +120,9 @@ int runDemo(Session& s, Args& a) {
     // Meant to differ: its answer is not the demonstration's outcome.
     if (!cancelRequested()) step(s, kCmp, {root + L"\\big.bin", root + L"\\photos\\holiday.raw"});
     if (cancelRequested()) {
-        if (!s.interruptReported) write(Stream::Err, "stopped with Ctrl-C before the demonstration's first step\n");
+        if (!s.interruptReported)
+            write(Stream::Err, stepped ? "stopped with Ctrl-C: the demonstration's later steps were not run\n"
+                                       : "stopped with Ctrl-C before the demonstration's first step\n");
         s.interruptReported = true;
         code = kCancelled;
     }

@@ -9,9 +9,9 @@ namespace tool {
 // names a file in WINE_RUN_STARTED_MARK, and both sides create it
 // exclusively: made here, it tells the wrapper that Ctrl-C is the program's
 // to answer from now on; taken already, the wrapper saw a Ctrl-C first.
-// Called right after the handler is installed; true in that second case (the
-// mark is then removed, which tells the wrapper that the program answers
-// that Ctrl-C itself).
+// Called right after the handler is installed; true in that second case:
+// the program is then to stop before it does anything (the wrapper ends it
+// too, and the mark is removed).
 bool announceCtrlCAnswered();
 
 }  // namespace tool
