@@ -320,7 +320,7 @@ function(vantrell_host_type out token position)
     set(${out} "${type}" PARENT_SCOPE)
 endfunction()
 
-# Generates from natives.table, for the test host (host/loader.h):
+# Generates from natives.table, for the test host (test-hosts/standin-vm/loader.h):
 #   natives_rows.inc    NATIVE_ROW("class", "method", "signature", bytes, guarded) rows
 #   typed_natives.h     one type per native in namespace `natives`, with the
 #                       C++ type its callers use, so that no caller restates it

@@ -45,7 +45,7 @@ run $bin/vantrell_bench_transfer.exe 256 256 "$runs" >>"$results" || status=1
 classes=build/linux/java/classes
 VANTRELL_BRIDGE_WINE_RUN="$root/build/win32/wine-run" \
 VANTRELL_BRIDGE_HOST="$root/build/win32/bin/vantrell_jvm_host.exe" \
-    java -Djava.library.path=build/linux/lib -cp "$classes/main:$classes/test-support:build/linux/jvm/classes" \
+    java -Djava.library.path=build/linux/lib -cp "$classes/main:$classes/test-support:build/linux/test-hosts/jvm-bridge/classes" \
     com.vantrell.bridge.BridgeBench 500 "32-bit host" >>"$results" || status=1
 
 build/win32/wine-run --stop

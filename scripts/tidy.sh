@@ -1,9 +1,9 @@
 #!/bin/sh
-# Runs clang-tidy (.clang-tidy) over every C++ folder: the library's, the
-# stand-in VM (host/), the command-line tool (tools/), the support layer
-# (jni_codec/), the tests' support code (tests/support/), the JVM bridge
-# (jvm/), the Java suite's natives (suite-natives/), the benchmarks (bench/)
-# and the fuzz targets (fuzz/). Windows code is read with the compile
+# Runs clang-tidy (.clang-tidy) over every C++ folder: the library's
+# (library/), the hosts that only tests use (test-hosts/: the stand-in VM, the
+# JVM bridge, the Java suite's natives and the support layer they share), the
+# command-line tool (tool/), the tests' support code (tests/support/), the
+# benchmarks (bench/) and the fuzz targets (fuzz/). Windows code is read with the compile
 # commands of the clang presets, 64- and 32-bit; the bridge's Linux side and
 # the fuzz targets with those of the linux preset (each configured in
 # build/tidy-<preset>; nothing is built). A file is checked in every
@@ -28,9 +28,9 @@ check() {
         sort -u | xargs -P "$jobs" -n 2 clang-tidy -p "$dir" --quiet || status=1
 }
 
-windows="bridge fileinfo links transfer watch shell host tools jni_codec tests/support jvm suite-natives bench"
+windows="library test-hosts tool tests/support bench"
 check clang-win64 $windows
 check clang-win32 $windows
-check linux jvm fuzz
+check linux test-hosts/jvm-bridge fuzz
 [ $status -eq 0 ] && echo "tidy: no findings"
 exit $status

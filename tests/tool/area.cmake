@@ -25,8 +25,8 @@ add_test(NAME tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX}
 set_tests_properties(tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
 # A program that answers Ctrl-C late, announcing it as the tool does.
 add_executable(vantrell_late_start ${CMAKE_CURRENT_LIST_DIR}/late_start/late_start.cpp
-    ${CMAKE_SOURCE_DIR}/tools/started_mark.cpp)
-target_include_directories(vantrell_late_start PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+    ${CMAKE_SOURCE_DIR}/tool/started_mark.cpp)
+target_include_directories(vantrell_late_start PRIVATE ${CMAKE_SOURCE_DIR}/tool)
 target_compile_options(vantrell_late_start PRIVATE ${VANTRELL_WARNINGS})
 target_link_options(vantrell_late_start PRIVATE -municode -static)
 add_dependencies(${target} vantrell_late_start)

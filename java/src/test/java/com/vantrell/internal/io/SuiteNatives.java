@@ -1,7 +1,7 @@
 package com.vantrell.internal.io;
 
 /**
- * The suite's own natives (suite-natives/, vantrell_suite_natives.dll), for the run in a Windows
+ * The suite's own natives (test-hosts/suite-natives/, vantrell_suite_natives.dll), for the run in a Windows
  * JVM: the system property vantrell.suite.natives names the library. They are test code: they
  * put the tests' stand-ins into vantrell.dll's import table and reach a window as the
  * application does; the library never calls them.

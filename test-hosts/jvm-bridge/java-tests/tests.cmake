@@ -16,7 +16,7 @@ add_custom_command(OUTPUT ${bridge_classes}.stamp
             -cp "${java_classes}/main:${stand_ins}:${runtime_classpath}:${VANTRELL_JUNIT_LAUNCHER}" ${bridge_java_sources}
     COMMAND ${CMAKE_COMMAND} -E touch ${bridge_classes}.stamp
     DEPENDS ${bridge_java_sources} ${java_classes}/main.stamp ${stand_ins}.stamp
-    COMMENT "javac jvm/java-tests"
+    COMMENT "javac test-hosts/jvm-bridge/java-tests"
     VERBATIM)
 add_custom_target(vantrell_bridge_java ALL DEPENDS ${bridge_classes}.stamp)
 add_dependencies(vantrell_bridge_java vantrell_java vantrell_jni_bridge)

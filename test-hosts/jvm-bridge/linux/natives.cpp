@@ -84,7 +84,7 @@ VANTRELL_BRIDGED_NATIVES(VANTRELL_BRIDGE_EXPORT)
 #undef VANTRELL_BRIDGE_EXPORT
 
 // The bridge's own figures, for its tests and benchmark (class
-// com.vantrell.bridge.BridgeStats of jvm/java-tests).
+// com.vantrell.bridge.BridgeStats of test-hosts/jvm-bridge/java-tests).
 extern "C" JNIEXPORT jlong JNICALL Java_com_vantrell_bridge_BridgeStats_jniCalls(JNIEnv*, jclass) {
     return static_cast<jlong>(jvmbridge::counters().jniCalls.load());
 }
