@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the README's benchmark table from the JSON lines the benchmarks print.
+"""Makes the benchmark tables of docs/benchmarks.md from the JSON lines the benchmarks print.
 
     scripts/bench_table.py [FILE...]     (standard input when no file is named)
 
