@@ -47,7 +47,7 @@ int runStat(Session& s, Args& a) {
     if (!query) return kUnavailable;
 
     const std::wstring path = fullPath(a.positional()[0]);
-    if (const std::string why = refusalOf(path, false); !why.empty()) return s.refuse(utf8(path) + ": " + why);
+    if (const std::string why = refusalOf(path, false); !why.empty()) return s.refuse(why);
     host::Object* info = (*query)(s.string(path), s.string(baseName(path)), ex ? kInfoExtended : 0);
     if (s.failed(path)) return kJavaException;
     const Record r = readRecord(info);
@@ -133,7 +133,7 @@ int runLs(Session& s, Args& a) {
 
     std::wstring folder = fullPath(a.positional().empty() ? L"." : a.positional()[0]);
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    if (const std::string why = refusalOf(folder, false); !why.empty()) return s.refuse(utf8(folder) + ": " + why);
+    if (const std::string why = refusalOf(folder, false); !why.empty()) return s.refuse(why);
     if (exists(folder) && !isFolder(folder))
         return s.usage(utf8(folder) + " is a file; ls lists folders (to list only this file: ls " +
                        utf8(parentOf(folder)) + " --pattern " + utf8(baseName(folder)) + ")");
@@ -193,8 +193,7 @@ int runLs(Session& s, Args& a) {
     size_t unopenableCount = 0;
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
-        if (windowsCannotOpen(r.name))
-            unopenable += (unopenableCount++ == 0 ? "" : ", ") + printable(r.name);
+        if (windowsCannotOpen(r.name)) unopenable += (unopenableCount++ == 0 ? "" : ", ") + printable(r.name);
         Row row{modeColumn(r.mode),
                 r.mode & kModeDirectory ? "-" : humanBytes(static_cast<double>(r.size)),
                 isoTime(r.modified),

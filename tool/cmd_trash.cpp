@@ -190,7 +190,7 @@ int runTrash(Session& s, Args& a) {
             return kCancelled;
         }
         const std::wstring path = fullPath(typed);
-        if (const std::string why = refusalOf(path, true); !why.empty()) return s.refuse(utf8(path) + ": " + why);
+        if (const std::string why = refusalOf(path, true); !why.empty()) return s.refuse(why);
         const Outcome o = trashOne(s, path, force, wine);
         if (code == kOk) code = o.code;
         if (o.code == kJavaException || (o.code == kUnavailable && o.reason.empty())) continue;  // said already

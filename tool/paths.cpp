@@ -114,8 +114,8 @@ bool sizeOf(const std::wstring& path, uint64_t& size) {
 }
 
 bool allocatedSizeOf(const std::wstring& path, uint64_t& size) {
-    HANDLE h = CreateFileW(systemForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(systemForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     FILE_STANDARD_INFO info;
     const bool ok = GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info);
@@ -165,9 +165,11 @@ std::string refusalOf(const std::wstring& path, bool changing) {
         for (const std::wstring& name : namesOf(path)) {
             const size_t bytes = utf8(name).size();
             if (bytes > kLinuxNameBytes)
-                return format("the name %s has %zu bytes in UTF-8, and the Linux file system under Wine keeps "
-                              "at most %zu in a name: Wine would cut it short, to another name",
-                              utf8(name).c_str(), bytes, kLinuxNameBytes);
+                return utf8(path) +
+                       format(
+                           ": the name %s has %zu bytes in UTF-8, and the Linux file system under Wine keeps "
+                           "at most %zu in a name: Wine would cut it short, to another name",
+                           utf8(name).c_str(), bytes, kLinuxNameBytes);
         }
     }
     if (!changing) return {};
@@ -175,7 +177,7 @@ std::string refusalOf(const std::wstring& path, bool changing) {
     if (variants.size() < 2) return {};
     std::string names;
     for (const std::wstring& v : variants) names += (names.empty() ? "" : ", ") + utf8(v);
-    return "the folder holds names that differ in letter case only (" + names +
+    return utf8(path) + ": the folder holds names that differ in letter case only (" + names +
            "), which Windows cannot tell apart: the system could act on either";
 }
 

@@ -41,7 +41,7 @@ bool existsExactly(const std::wstring& path);
 std::vector<std::wstring> caseVariants(const std::wstring& path);
 
 // Why the tool does not hand this path to the library for a command that
-// changes files (`changing`) or only reads; "" when it goes. Under Wine a
+// changes files (`changing`) or only reads ("PATH: reason"); "" when it goes. Under Wine a
 // name longer than the Linux file system keeps would be cut short and name
 // another entry; a name with a case twin beside it (abc.txt and ABC.txt)
 // is one that Windows cannot tell apart from its twin.

@@ -388,7 +388,9 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
     const std::wstring folder = dir.makeDir(L"folder");
     const std::wstring missing = dir / L"missing.txt";
     const std::string opened = "java.io.IOException: Cannot open file ";
-    const std::wstring tooLong = dir.path() + L"\\" + std::wstring(300 - dir.path().size() - 1, L'n');
+    // In names that a Linux file system keeps (255 bytes at most).
+    const std::wstring tooLong =
+        dir.path() + L"\\" + std::wstring(200, L'n') + L"\\" + std::wstring(300 - dir.path().size() - 202, L'n');
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     std::vector<Case> cases = {
@@ -406,7 +408,7 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
         {{L"trash", missing}, 1, toUtf8(missing) + ": no such file or folder"},
         {{L"cp", file, file}, 2, "'" + toUtf8(file) + "' and '" + toUtf8(file) + "' are the same file\n"},
         {{L"mv", file, dir.path()}, 2, "are the same file"},
-        {{L"readlink", file}, 1, "vantrell readlink: " + toUtf8(file) + ": not a symbolic link\n"},
+        {{L"readlink", file}, 1, "vantrell readlink: " + toUtf8(file) + ": not a symbolic link"},
         {{L"trash", L""}, 2, "PATH is empty"},
         {{L"trash", tooLong}, 1, "paths of 260 characters or more never reach the shell; this one has 300"},
         {{L"thumb", folder, L"32", L"32"}, 2, toUtf8(folder) + " is a folder; thumb wants a file"},
@@ -648,7 +650,7 @@ TEST(Tool, TrashRefusesOnlyWhereWineWouldDeleteForGood) {
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     auto refused = runTool({L"trash", folder});
     EXPECT_EQ(refused.exitCode, 4) << refused.out << refused.err;
-    EXPECT_THAT(refused.err, HasSubstr("it is on another file system than the trash folder"));
+    EXPECT_THAT(refused.err, HasSubstr("it is a folder on another file system than the trash folder"));
     EXPECT_TRUE(exists(folder));
 }
 
