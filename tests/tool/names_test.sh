@@ -88,6 +88,14 @@ expect "readlink of a link to a file says how Wine shows it" 1 "Wine shows a Lin
     readlink file-link
 expect "readlink of a link to a folder says what Wine lacks" 4 "Wine has no reparse data to read" readlink folder-link
 
+for args in "mv file-link moved-link" "trash file-link" "mv folder-link moved-link" "touch file-link"; do
+    read -r -a words <<<"$args"
+    expect "$args: refused, since Wine would act on what the link points to" 2 "is a Linux symbolic link" "${words[@]}"
+done
+check "the links and what they point to are as they were" \
+    "$([ -L file-link ] && [ -L folder-link ] && [ "$(contents a.txt)" = source ] && [ -d folderA ] &&
+        [ ! -e moved-link ] && echo yes)" "$(ls -la)"
+
 # Moves within one file system.
 mkdir big
 expect "mv DIR NEW/ renames the folder" 0 "renamed the folder" mv big big2/

@@ -424,6 +424,21 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
     expectCases(cases);
 }
 
+// The current folder of this process (and so of the tool it starts), put
+// back when the scope ends.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder) {
+        wchar_t old[MAX_PATH];
+        old_ = GetCurrentDirectoryW(MAX_PATH, old) ? old : L"";
+        SetCurrentDirectoryW(folder.c_str());
+    }
+    ~CurrentFolder() { SetCurrentDirectoryW(old_.c_str()); }
+
+private:
+    std::wstring old_;
+};
+
 // A name that ends in a dot or a space names that file, never the one the
 // ordinary Win32 form would make of it ("victim." is not "victim").
 TEST(Tool, ANameEndingInADotOrASpaceIsThatFile) {
@@ -446,13 +461,18 @@ TEST(Tool, ANameEndingInADotOrASpaceIsThatFile) {
         DWORD written = 0;
         WriteFile(h, "trailing", 8, &written, nullptr);
         CloseHandle(h);
-        std::vector<std::wstring> forms = {path};
+        // Full, relative to the current folder (the tool's), root-relative,
+        // and the Z: form that the Wine wrapper makes of the Linux path.
+        std::vector<std::wstring> forms = {path, name, path.substr(2)};
         if (underWine()) {
-            const std::string unix = unixPathOf(dir.path()) + "/" + toUtf8(name);  // ASCII
-            forms.push_back(std::wstring(unix.begin(), unix.end()));
+            std::wstring linux = L"Z:" + testing_support::toWide(unixPathOf(dir.path()) + "/") + name;
+            for (wchar_t& c : linux)
+                if (c == L'/') c = L'\\';
+            forms.push_back(linux);
         }
         for (const std::wstring& form : forms) {
             SCOPED_TRACE(toUtf8(form));
+            CurrentFolder here(dir.path());
             auto cmp = runTool({L"cmp", form, victim});
             EXPECT_EQ(cmp.exitCode, 1) << cmp.out << cmp.err;
             auto cp = runTool({L"cp", form, dir / L"copy"});
