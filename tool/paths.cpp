@@ -162,14 +162,16 @@ std::vector<std::wstring> namesOf(const std::wstring& path) {
 
 std::string refusalOf(const std::wstring& path, bool changing) {
     if (underWine()) {
-        for (const std::wstring& name : namesOf(path)) {
+        const std::vector<std::wstring> names = namesOf(path);
+        for (const std::wstring& name : names) {
             const size_t bytes = utf8(name).size();
-            if (bytes > kLinuxNameBytes)
-                return utf8(path) +
-                       format(
-                           ": the name %s has %zu bytes in UTF-8, and the Linux file system under Wine keeps "
-                           "at most %zu in a name: Wine would cut it short, to another name",
-                           utf8(name).c_str(), bytes, kLinuxNameBytes);
+            if (bytes <= kLinuxNameBytes) continue;
+            const std::string which = &name == &names.back() ? "its name" : "the name " + utf8(name) + " in it";
+            return utf8(path) + ": " + which +
+                   format(
+                       " has %zu bytes in UTF-8, and the Linux file system under Wine keeps at most %zu in a name: "
+                       "Wine would cut it short, to another name",
+                       bytes, kLinuxNameBytes);
         }
     }
     if (!changing) return {};
