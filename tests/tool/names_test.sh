@@ -36,6 +36,7 @@ mkdir folderA into into/a.txt unicode-ünï
 mkfifo fifo
 ln -s a.txt file-link
 ln -s folderA folder-link
+ln -s nowhere dangling-link
 long90="$(printf '名%.0s' $(seq 90))"
 long95="$(printf '名%.0s' $(seq 95))"
 
@@ -80,6 +81,7 @@ check "nul and trail. are still there" "$([ -e nul ] && [ -e "trail." ] && echo 
 # ls: names Windows cannot open are named; a name ending in a space stands
 # in quotes.
 expect "ls names what Windows cannot open" 0 "cannot open them: back\\slash, star*, what?" ls
+check "ls says which link Wine leaves out" "$(grep -qF "not listed: dangling-link" <<<"$said" && echo yes)" "$said"
 check "ls shows 'trail ' apart from trail" "$(grep -q "  'trail '$" <<<"$said" && grep -q "  trail$" <<<"$said" &&
     echo yes)" "$said"
 
