@@ -109,7 +109,7 @@ bool windowsCannotOpen(const std::string& name) {
 // A name as the table shows it: in quotes when a space begins or ends it,
 // so that "trail " and "trail" look different.
 std::string shownName(const std::string& name) {
-    const std::string text = printable(name);
+    std::string text = printable(name);
     if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return "'" + text + "'";
     return text;
 }

@@ -63,7 +63,7 @@ std::wstring fullPath(const std::wstring& typed) {
     if (typed.empty() || vantrell::pathFormOf(typed.c_str(), typed.size()) != PathForm::Relative) return typed;
     if (typed.size() >= 2 && isDriveLetter(typed[0]) && typed[1] == L':')
         return joined(driveFolder(typed.substr(0, 2)), typed.substr(2));
-    const std::wstring folder = currentFolder();
+    std::wstring folder = currentFolder();
     if (typed == L".") return folder;
     if (!isSeparator(typed[0])) return joined(folder, typed);
     size_t start = 0;
