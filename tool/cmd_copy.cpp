@@ -16,15 +16,6 @@ namespace tool {
 
 namespace {
 
-// The name as the folder stores it (its letter case), or "" when missing.
-std::wstring storedName(const std::wstring& path) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(systemForm(path).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return {};
-    FindClose(find);
-    return data.cFileName;
-}
-
 // "'a' and 'b'" as the messages quote two paths.
 std::string quotedPair(const std::wstring& a, const std::wstring& b) {
     return "'" + utf8(a) + "' and '" + utf8(b) + "'";
@@ -184,8 +175,8 @@ int runTransfer(Session& s, Args& a, bool move) {
     if (move && !left.empty()) left += "; " + utf8(source) + (existsExactly(source) ? " is intact" : " is gone");
     if (s.failed(source + L" -> " + dest, left)) return kJavaException;
     if (stopAnswered) return reportStop(s, move, source, dest, total, reported);
-    if (move && source != dest && sameIgnoringCase(source, dest) && storedName(dest) != baseName(dest)) {
-        s.warn("the system reported success, but the name is still " + utf8(storedName(dest)) +
+    if (move && source != dest && sameIgnoringCase(source, dest) && !existsExactly(dest)) {
+        s.warn("the system reported success, but the name is still " + utf8(baseName(source)) +
                (underWine() ? " (Wine does not rename when only the letter case changes)" : ""));
         return kUnavailable;
     }

@@ -41,7 +41,7 @@ long90="$(printf '名%.0s' $(seq 90))"
 long95="$(printf '名%.0s' $(seq 95))"
 
 # A source that is not a file, and a name the tool cannot be given as meant.
-expect "a pipe from the shell is refused" 2 "open files" cp <(echo piped) piped.txt
+expect "a pipe from the shell is refused" 2 "what the calling shell has open" cp <(echo piped) piped.txt
 expect "a named pipe is refused" 2 "is a pipe, not a file" cp fifo fifo.txt
 expect "a device is refused" 2 "is a device, not a file" cp /dev/zero zero.txt
 expect "a Linux name holding a backslash is refused" 2 "holding a backslash" stat "$scratch/back\\slash"
