@@ -102,7 +102,8 @@ check "the links and what they point to are as they were" \
 mkdir big
 expect "mv DIR NEW/ renames the folder" 0 "renamed the folder" mv big big2/
 check "the folder is big2" "$([ -d big2 ] && [ ! -e big ] && echo yes)" "$(ls -d big*)"
-check "a folder's rename names no size" "$(grep -q bytes <<<"$said" || echo yes)" "$said"
+check "a folder's rename names no size" "$(grep -q "renamed the folder" <<<"$said" && ! grep -q bytes <<<"$said" &&
+    echo yes)" "$said"
 
 # A sparse file: the copy fills its holes, and says so.
 truncate -s 64M sparse.bin
