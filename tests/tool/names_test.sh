@@ -90,7 +90,7 @@ expect "readlink of a link to a file says how Wine shows it" 1 "Wine shows a Lin
     readlink file-link
 expect "readlink of a link to a folder says what Wine lacks" 4 "Wine has no reparse data to read" readlink folder-link
 
-for args in "mv file-link moved-link" "trash file-link" "mv folder-link moved-link" "touch file-link"; do
+for args in "mv file-link moved-link" "trash file-link" "mv folder-link moved-link" "attrib file-link +r"; do
     read -r -a words <<<"$args"
     expect "$args: refused, since Wine would act on what the link points to" 2 "is a Linux symbolic link" "${words[@]}"
 done
