@@ -97,13 +97,10 @@ std::string extendedLimit(const std::wstring& folder, const std::wstring& search
         kLongest, folder.size() + 1, kLongest - folder.size() - 1);
 }
 
-// True for a name that Windows allows in no file name: it holds one of
-// \ / : * ? " < > | or a control character (Linux allows all but /).
+// True for a name that Windows allows in no file name (made on Linux).
 bool windowsCannotOpen(const std::string& name) {
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
-            return true;
-    return false;
+    const std::wstring w = wide(name);
+    return holdsForbiddenCharacter(w) || w.find_first_of(L"\\/:") != std::wstring::npos;
 }
 
 // A name as the table shows it: in quotes when a space begins or ends it,

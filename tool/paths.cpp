@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace tool {
 
 namespace {
@@ -160,9 +162,22 @@ std::vector<std::wstring> namesOf(const std::wstring& path) {
     return names;
 }
 
+bool holdsForbiddenCharacter(const std::wstring& name) {
+    for (const wchar_t c : name)
+        if (c < 0x20 || std::wcschr(L"*?\"<>|", c)) return true;
+    return false;
+}
+
 std::string refusalOf(const std::wstring& path, bool changing) {
+    const std::vector<std::wstring> names = namesOf(path);
+    for (const std::wstring& name : names) {
+        // The "?" of //?/..., the "??" of \??\... belong to the prefix.
+        if (&name == &names.front() && (name == L"?" || name == L"??")) continue;
+        if (holdsForbiddenCharacter(name))
+            return utf8(path) + ": the name " + printable(utf8(name)) +
+                   " holds a character that Windows allows in no name: Windows programs cannot open it";
+    }
     if (underWine()) {
-        const std::vector<std::wstring> names = namesOf(path);
         for (const std::wstring& name : names) {
             const size_t bytes = utf8(name).size();
             if (bytes <= kLinuxNameBytes) continue;
@@ -177,9 +192,9 @@ std::string refusalOf(const std::wstring& path, bool changing) {
     if (!changing) return {};
     const std::vector<std::wstring> variants = caseVariants(path);
     if (variants.size() < 2) return {};
-    std::string names;
-    for (const std::wstring& v : variants) names += (names.empty() ? "" : ", ") + utf8(v);
-    return utf8(path) + ": the folder holds names that differ in letter case only (" + names +
+    std::string listed;
+    for (const std::wstring& v : variants) listed += (listed.empty() ? "" : ", ") + utf8(v);
+    return utf8(path) + ": the folder holds names that differ in letter case only (" + listed +
            "), which Windows cannot tell apart: the system could act on either";
 }
 

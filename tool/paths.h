@@ -40,8 +40,14 @@ bool existsExactly(const std::wstring& path);
 // in letter case only, as the folder stores them.
 std::vector<std::wstring> caseVariants(const std::wstring& path);
 
+// True when a name holds a character that Windows allows in no file name
+// and that a path cannot mean otherwise: a control character or one of
+// * ? " < > | (Linux allows them).
+bool holdsForbiddenCharacter(const std::wstring& name);
+
 // Why the tool does not hand this path to the library for a command that
-// changes files (`changing`) or only reads ("PATH: reason"); "" when it goes. Under Wine a
+// changes files (`changing`) or only reads ("PATH: reason"); "" when it goes. A
+// name that Windows cannot open is refused; under Wine a
 // name longer than the Linux file system keeps would be cut short and name
 // another entry; a name with a case twin beside it (abc.txt and ABC.txt)
 // is one that Windows cannot tell apart from its twin.

@@ -85,6 +85,13 @@ check "ls says which link Wine leaves out" "$(grep -qF "not listed: dangling-lin
 check "ls shows 'trail ' apart from trail" "$(grep -q "  'trail '$" <<<"$said" && grep -q "  trail$" <<<"$said" &&
     echo yes)" "$said"
 
+for name in "what?" "star*" $'two\nlines'; do
+    : >"$name"
+    expect "${name/$'\n'/\\n}: refused, as Windows cannot open it" 2 "allows in no name" trash "$name"
+    check "${name/$'\n'/\\n} is still there" "$([ -e "$name" ] && echo yes)"
+done
+expect "a Windows spelling with forward slashes goes as typed" 0 "size      7 bytes" stat "//?/Z:$scratch/a.txt"
+
 # Linux symbolic links, which Wine shows as what they point to.
 expect "readlink of a link to a file says how Wine shows it" 1 "Wine shows a Linux symbolic link to a file" \
     readlink file-link
