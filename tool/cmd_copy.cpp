@@ -196,6 +196,8 @@ int runTransfer(Session& s, Args& a, bool move) {
         j.beginObject().field("operation", move ? "move" : "copy").field("source", utf8(source));
         j.field("destination", utf8(dest)).field("type", folder ? "directory" : "file");
         if (!folder) j.field("bytes", static_cast<long long>(written));
+        if (!folder && written != static_cast<uint64_t>(result))
+            j.field("destinationBytes", static_cast<long long>(result));
         j.field("renamed", renamed);
         j.field("reports", reports).field("reportedBytes", static_cast<long long>(reported));
         j.field("cancelled", false).field("milliseconds", static_cast<long long>(seconds * 1000));
