@@ -239,7 +239,7 @@ const Command kCp{"cp", "cp SOURCE DEST [--no-replace]", "copy a file with progr
                   "Copies SOURCE to DEST (into DEST when it is a folder) with the system's copy engine.\n"
                   "The bar shows the bytes the monitor is told; Ctrl-C makes the monitor answer stop.\n"
                   "--no-replace fails when DEST exists. After a stop the tool says what the system\n"
-                  "left at DEST; exit code 130.",
+                  "left at DEST; exit code 130. A file never replaces a folder.",
                   runCp};
 
 const Command kMv{"mv", "mv SOURCE DEST [--no-replace]", "move a file with progress (nMoveFileCallback)",
@@ -247,7 +247,8 @@ const Command kMv{"mv", "mv SOURCE DEST [--no-replace]", "move a file with progr
                   "renames, reports nothing on the way and the library reports the size once at the end;\n"
                   "the tool then says it renamed. To another volume the system copies, then deletes\n"
                   "SOURCE (files only); after Ctrl-C the tool says whether SOURCE is intact and what is\n"
-                  "at DEST, or that the move had finished. --no-replace fails when DEST exists.",
+                  "at DEST, or that the move had finished. --no-replace fails when DEST exists. A folder\n"
+                  "never replaces a file, nor a file or a folder a folder.",
                   runMv};
 
 }  // namespace tool

@@ -266,7 +266,9 @@ const Command kLs{"ls", "ls [DIR] [--ex] [--pattern GLOB] [--batch N]",
                   "DIR\\GLOB (default *). --ex lists extended records (times, owner). Ctrl-C stops the\n"
                   "listing through the monitor, which the library asks once per batch of N entries\n"
                   "(default 256); what was listed until then is shown. On a terminal a header, the\n"
-                  "count and this legend come with the table; a pipe gets one line per entry.\n\n"
+                  "count and this legend come with the table; a pipe gets one line per entry. A name that\n"
+                  "a space begins or ends stands in quotes; names that Windows allows in no name are\n"
+                  "named in a note.\n\n"
                   "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point.",
                   runLs};
 
