@@ -23,8 +23,8 @@ constexpr uint64_t kChunk = 0x10000;
 // Why the C library could not open the file for reading, as far as the
 // system tells; the library's own message names only which file failed.
 std::string whyCannotOpen(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(systemForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return systemText(GetLastError());
     CloseHandle(h);
     return {};
@@ -33,8 +33,10 @@ std::string whyCannotOpen(const std::wstring& path) {
 int runCmp(Session& s, Args& a) {
     if (const std::string e = a.check({"FILE1", "FILE2"}); !e.empty()) return s.usage(e);
     const std::wstring file1 = fullPath(a.positional()[0]), file2 = fullPath(a.positional()[1]);
-    for (const std::wstring& f : {file1, file2})
+    for (const std::wstring& f : {file1, file2}) {
+        if (const std::string why = refusalOf(f, false); !why.empty()) return s.refuse(why);
         if (isFolder(f)) return s.usage(utf8(f) + " is a folder; cmp compares two files");
+    }
     if (const int c = s.start()) return c;
     auto compare = s.native<bool(host::Object*, host::Object*, host::Object*)>("nCompareByteByByte");
     if (!compare) return kUnavailable;

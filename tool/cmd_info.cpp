@@ -47,6 +47,7 @@ int runStat(Session& s, Args& a) {
     if (!query) return kUnavailable;
 
     const std::wstring path = fullPath(a.positional()[0]);
+    if (const std::string why = refusalOf(path, false); !why.empty()) return s.refuse(why);
     host::Object* info = (*query)(s.string(path), s.string(baseName(path)), ex ? kInfoExtended : 0);
     if (s.failed(path)) return kJavaException;
     const Record r = readRecord(info);
@@ -96,6 +97,20 @@ std::string extendedLimit(const std::wstring& folder, const std::wstring& search
         kLongest, folder.size() + 1, kLongest - folder.size() - 1);
 }
 
+// True for a name that Windows allows in no file name (made on Linux).
+bool windowsCannotOpen(const std::string& name) {
+    const std::wstring w = wide(name);
+    return holdsForbiddenCharacter(w) || w.find_first_of(L"\\/:") != std::wstring::npos;
+}
+
+// A name as the table shows it: in quotes when a space begins or ends it,
+// so that "trail " and "trail" look different.
+std::string shownName(const std::string& name) {
+    std::string text = printable(name);
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return "'" + text + "'";
+    return text;
+}
+
 // The columns a UTF-8 text takes, counted as one per character (a wide
 // East Asian character counts as one too).
 size_t columns(const std::string& utf8Text) {
@@ -115,8 +130,8 @@ int runLs(Session& s, Args& a) {
 
     std::wstring folder = fullPath(a.positional().empty() ? L"." : a.positional()[0]);
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (const std::string why = refusalOf(folder, false); !why.empty()) return s.refuse(why);
+    if (exists(folder) && !isFolder(folder))
         return s.usage(utf8(folder) + " is a file; ls lists folders (to list only this file: ls " +
                        utf8(parentOf(folder)) + " --pattern " + utf8(baseName(folder)) + ")");
     if (const int c = s.start()) return c;
@@ -155,6 +170,7 @@ int runLs(Session& s, Args& a) {
                 principalJson(j, "owner", r.owner, names, false);
                 principalJson(j, "group", r.group, names, true);
             }
+            if (windowsCannotOpen(r.name)) j.field("windowsCannotOpen", true);
             j.endObject();
         }
         j.endArray().field("count", static_cast<long long>(array->elements.size())).field("cancelled", cancelled);
@@ -170,15 +186,18 @@ int runLs(Session& s, Args& a) {
     };
     std::vector<Row> rows;
     size_t ownerWidth = 5;
+    std::string unopenable;  // the names Windows cannot open
+    size_t unopenableCount = 0;
     for (host::Object* e : array->elements) {
         const Record r = readRecord(e);
+        if (windowsCannotOpen(r.name)) unopenable += (unopenableCount++ == 0 ? "" : ", ") + printable(r.name);
         Row row{modeColumn(r.mode),
                 r.mode & kModeDirectory ? "-" : humanBytes(static_cast<double>(r.size)),
                 isoTime(r.modified),
                 "",
                 "",
                 "",
-                printable(r.name)};
+                shownName(r.name)};
         if (ex) {
             row.accessed = isoTime(r.accessed);
             row.created = isoTime(r.created);
@@ -217,7 +236,14 @@ int runLs(Session& s, Args& a) {
     if (terminal) {
         s.out(counted(rows.size(), "entry", "entries") + " in " + printable(utf8(folder)) + "\n");
         s.out(std::string(kModeColumnLegend) + "\n");
+        const bool quoted = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.name[0] == '\''; });
+        if (quoted) s.out("names in quotes begin or end with a space\n");
     }
+    if (unopenableCount > 0)
+        s.note("note: " + counted(unopenableCount, "name holds", "names hold") +
+               " a character that Windows allows in no name (\\ : * ? \" < > | or a control character): Windows "
+               "programs, and the tool's other commands, cannot open " +
+               (unopenableCount == 1 ? "it: " : "them: ") + unopenable);
     if (cancelled) {
         s.interruptReported = true;
         s.note("stopped with Ctrl-C: the listing ended at a batch, after " + counted(rows.size(), "entry", "entries"));
@@ -240,7 +266,9 @@ const Command kLs{"ls", "ls [DIR] [--ex] [--pattern GLOB] [--batch N]",
                   "DIR\\GLOB (default *). --ex lists extended records (times, owner). Ctrl-C stops the\n"
                   "listing through the monitor, which the library asks once per batch of N entries\n"
                   "(default 256); what was listed until then is shown. On a terminal a header, the\n"
-                  "count and this legend come with the table; a pipe gets one line per entry.\n\n"
+                  "count and this legend come with the table; a pipe gets one line per entry. A name that\n"
+                  "a space begins or ends stands in quotes; names that Windows allows in no name are\n"
+                  "named in a note.\n\n"
                   "attrs: d folder, r read-only, h hidden, s system, a archive, l reparse point.",
                   runLs};
 

@@ -4,9 +4,14 @@
 #include "paths.h"
 #include "text.h"
 
+#include "bridge/path_form.h"
+
 #include <windows.h>
 
 namespace tool {
+
+using vantrell::PathForm;
+using vantrell::pathFormOf;
 
 namespace {
 
@@ -16,34 +21,37 @@ int runReadlink(Session& s, Args& a) {
     auto read = s.native<host::Object*(host::Object*)>("nReadSymbolicLink");
     if (!read) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
+    if (const std::string why = refusalOf(path, false); !why.empty()) return s.refuse(why);
     host::Object* target = (*read)(s.string(path));
     if (s.vm.pendingException()) {
         const std::string message = s.vm.pendingMessage();
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        // 4390, ERROR_NOT_A_REPARSE_POINT: the system's answer for a plain file or folder.
-        if (message.find("4390") != std::string::npos && attributes != INVALID_FILE_ATTRIBUTES &&
-            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            std::string cls, ignored;
-            s.takePending(cls, ignored);
-            if (s.json) {
-                Json j;
-                s.out(j.beginObject()
-                          .field("path", utf8(path))
-                          .key("target")
-                          .null()
-                          .field("reason", "not a symbolic link")
-                          .endObject());
-            } else {
-                s.warn(utf8(path) + ": not a symbolic link");
-            }
-            return kNo;
+        const DWORD attributes = GetFileAttributesW(systemForm(path).c_str());
+        // 4390, ERROR_NOT_A_REPARSE_POINT: the system's answer for a plain
+        // file or folder, and Wine's for every path.
+        if (message.find("4390") == std::string::npos || attributes == INVALID_FILE_ATTRIBUTES) {
+            s.failed(path, underWine() && attributes == INVALID_FILE_ATTRIBUTES
+                               ? "Wine shows no Linux symbolic link whose target is missing"
+                               : "");
+            return kJavaException;
         }
-        s.failed(path);
-        if (underWine() && message.find("4390") != std::string::npos) {
-            s.note("note: Wine cannot read reparse data (FSCTL_GET_REPARSE_POINT always fails with 4390)");
-            return kUnavailable;
+        std::string cls, ignored;
+        s.takePending(cls, ignored);
+        const bool reparsePoint = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+        // Wine shows a Linux symbolic link to a file as that file, and one to
+        // a folder as a reparse point whose data it cannot read.
+        const std::string reason =
+            !reparsePoint
+                ? "not a symbolic link" +
+                      std::string(underWine() ? " (Wine shows a Linux symbolic link to a file as the file)" : "")
+                : "a link whose target the system does not give (Wine has no reparse data to read: "
+                  "FSCTL_GET_REPARSE_POINT fails with 4390)";
+        if (s.json) {
+            Json j;
+            s.out(j.beginObject().field("path", utf8(path)).key("target").null().field("reason", reason).endObject());
+        } else {
+            s.warn(utf8(path) + ": " + reason);
         }
-        return kJavaException;
+        return reparsePoint ? kUnavailable : kNo;
     }
     const std::string text = target ? utf8(target->chars) : "";
     if (s.json) {
@@ -65,9 +73,14 @@ int runLn(Session& s, Args& a) {
     // The target goes to the system as typed (a relative target stays relative).
     const std::wstring target = a.positional()[0];
     const std::wstring link = fullPath(a.positional()[1]);
+    if (const std::string why = refusalOf(link, true); !why.empty()) return s.refuse(why);
+    // A relative target is relative to the link's folder.
     if (!folder && !file) {
-        DWORD attributes = GetFileAttributesW(fullPath(target).c_str());
-        folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        const PathForm form = pathFormOf(target.c_str(), target.size());
+        folder = isFolder(form == PathForm::Relative && target[0] != L'\\' && target[0] != L'/' &&
+                                  !(target.size() >= 2 && target[1] == L':')
+                              ? parentOf(link) + L"\\" + target
+                              : fullPath(target));
     }
     if (const int c = s.start()) return c;
     auto create = s.native<void(host::Object*, host::Object*, bool)>("nCreateSymbolicLink");
@@ -78,7 +91,7 @@ int runLn(Session& s, Args& a) {
         s.failed(link);
         return unsupported ? kUnavailable : kJavaException;
     }
-    const DWORD made = GetFileAttributesW(link.c_str());
+    const DWORD made = GetFileAttributesW(systemForm(link).c_str());
     const bool exists = made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT);
     if (s.json) {
         Json j;

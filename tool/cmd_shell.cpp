@@ -72,9 +72,11 @@ int runThumb(Session& s, Args& a) {
     for (const std::string& e :
          {readNumber("WIDTH", p[1], 1, kLargest, width), readNumber("HEIGHT", p[2], 1, kLargest, height)})
         if (!e.empty()) return s.usage(e);
-    if (isFolder(fullPath(p[0]))) return s.usage(utf8(fullPath(p[0])) + " is a folder; thumb wants a file");
     const std::wstring path = fullPath(p[0]);
     const std::wstring out = p.size() == 4 ? fullPath(p[3]) : fullPath(baseName(path) + L".thumb.bmp");
+    for (const std::wstring* named : {&path, &out})
+        if (const std::string why = refusalOf(*named, named == &out); !why.empty()) return s.refuse(why);
+    if (isFolder(path)) return s.usage(utf8(path) + " is a folder; thumb wants a file");
     if (const int c = s.start()) return c;
     auto thumbnail = s.native<jlong(host::Object*, jint, jint, jint)>("nGetThumbnail");
     if (!thumbnail) return kUnavailable;
@@ -201,7 +203,10 @@ void menuText(std::string& out, const std::vector<MenuItem>& items, int depth) {
 int runMenu(Session& s, Args& a) {
     if (const std::string e = a.check({"PATH..."}); !e.empty()) return s.usage(e);
     std::vector<std::wstring> paths;
-    for (const auto& p : a.positional()) paths.push_back(fullPath(p));
+    for (const auto& p : a.positional()) {
+        paths.push_back(fullPath(p));
+        if (const std::string why = refusalOf(paths.back(), false); !why.empty()) return s.refuse(why);
+    }
     for (const auto& p : paths)
         if (!sameIgnoringCase(parentOf(p), parentOf(paths.front())))
             return s.usage("the PATHs must lie in one folder; " + utf8(p) + " is not in " +

@@ -4,6 +4,8 @@
 #include "paths.h"
 #include "text.h"
 
+#include "bridge/path_form.h"
+
 #include <windows.h>
 
 #include <set>
@@ -12,12 +14,26 @@ namespace tool {
 
 namespace {
 
+// Wine's form of a Unix path ("/x" -> "Z:\\x"); empty when it has none.
+std::wstring dosFormOfUnixPath(const std::string& unixPath) {
+    using Convert = WCHAR*(CDECL*)(const char*);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto convert =
+        kernel ? reinterpret_cast<Convert>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")))
+               : nullptr;
+    WCHAR* converted = convert ? convert(unixPath.c_str()) : nullptr;
+    if (!converted) return {};
+    std::wstring out = converted;
+    HeapFree(GetProcessHeap(), 0, converted);
+    return out;
+}
+
 // Wine's recycle bin is the Unix trash folder: $XDG_DATA_HOME/Trash, else
 // ~/.local/share/Trash, with the home folder that Wine hands its programs
 // as WINEHOMEDIR (HOME itself does not reach them). Wine makes the Trash
 // folder when the folder above it exists. It moves an item there by
-// renaming it, so only within one file system; what it cannot move, its
-// shell deletes for good and still reports success.
+// renaming it: a file on another file system it copies there and deletes,
+// but a folder there its shell deletes for good, and still reports success.
 struct WineTrash {
     std::wstring data;   // the folder that holds Trash; empty when unknown
     std::string named;   // how it was found: "XDG_DATA_HOME is /x"
@@ -32,7 +48,7 @@ WineTrash wineTrash() {
     DWORD n = GetEnvironmentVariableW(L"XDG_DATA_HOME", buffer, capacity);
     if (n > 0 && n < capacity) {
         t.named = "XDG_DATA_HOME is " + utf8(buffer);
-        t.data = windowsFormOfUnixPath(utf8(buffer));
+        t.data = dosFormOfUnixPath(utf8(buffer));
     } else if ((n = GetEnvironmentVariableW(L"WINEHOMEDIR", buffer, capacity)) > 0 && n < capacity) {
         // An NT path: \??\Z:\root
         std::wstring home = buffer;
@@ -58,12 +74,13 @@ WineTrash wineTrash() {
 // Empty when Wine would move `path` to its trash, else why it would delete it for good.
 std::string wineWouldDelete(const WineTrash& t, const std::wstring& path) {
     if (!t.broken.empty()) return t.broken;
+    if (!isFolder(path)) return {};
     const std::wstring trash = isFolder(t.files())             ? t.files()
                                : isFolder(t.data + L"\\Trash") ? t.data + L"\\Trash"
                                                                : t.data;
     if (!sameVolume(volumeOf(path), identityOf(trash)))
-        return "it is on another file system than the trash folder " + utf8(trash) +
-               ", and Wine moves to the trash only within one file system";
+        return "it is a folder on another file system than the trash folder " + utf8(trash) +
+               ", and Wine moves folders to the trash only within one file system";
     return {};
 }
 
@@ -72,7 +89,7 @@ std::string wineWouldDelete(const WineTrash& t, const std::wstring& path) {
 std::set<std::wstring> namesIn(const std::wstring& folder, const std::wstring& prefix) {
     std::set<std::wstring> names;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\" + prefix + L"*").c_str(), &data);
+    HANDLE find = FindFirstFileW(systemForm(folder + L"\\" + prefix + L"*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
         names.insert(data.cFileName);
@@ -81,13 +98,27 @@ std::set<std::wstring> namesIn(const std::wstring& folder, const std::wstring& p
     return names;
 }
 
-// Why the shell said no, where the tool can tell.
+// Why the library handed the path to the shell and the shell said no, or
+// why the library did not hand it over: the shell reads names in their
+// ordinary form only, where some name another entry.
 std::string whyRefused(const std::wstring& path) {
     constexpr size_t kShellLimit = 260;
     if (path.size() >= kShellLimit)
         return format("paths of %zu characters or more never reach the shell; this one has %zu", kShellLimit,
                       path.size());
     if (!exists(path)) return "no such file or folder";
+    const vantrell::PathForm form = vantrell::pathFormOf(path.c_str(), path.size());
+    if (form == vantrell::PathForm::Literal || form == vantrell::PathForm::DeviceNamespace)
+        return "the shell takes no \\\\?\\ or \\\\.\\ form of a path, so it never gets this one";
+    std::string why;
+    for (const std::wstring& name : namesOf(path)) {
+        if (!why.empty() || name == L"." || name == L"..") continue;
+        if (name.back() == L'.' || name.back() == L' ')
+            why = "'" + utf8(name) + "' ends in a dot or a space, which the shell's ordinary form of a path drops";
+        else if (vantrell::isReservedDeviceName(name.c_str(), name.size()))
+            why = "'" + utf8(name) + "' names a device in the shell's ordinary form of a path";
+    }
+    if (!why.empty()) return why + ": the library never hands the shell a name that would be another one";
     return "the shell refused to move it to the recycle bin";
 }
 
@@ -132,7 +163,7 @@ Outcome trashOne(Session& s, const std::wstring& path, bool force, const std::op
     // Under Wine "moved" is said only for what is in the trash folder now.
     for (const std::wstring& now : namesIn(wine->files(), name))
         if (!before.count(now)) o.now = wine->files() + L"\\" + now;
-    if (exists(path)) {
+    if (existsExactly(path)) {
         o.moved = false;
         o.code = kNo;
         o.reason = "the shell reported success, but it is still there";
@@ -159,6 +190,7 @@ int runTrash(Session& s, Args& a) {
             return kCancelled;
         }
         const std::wstring path = fullPath(typed);
+        if (const std::string why = refusalOf(path, true); !why.empty()) return s.refuse(why);
         const Outcome o = trashOne(s, path, force, wine);
         if (code == kOk) code = o.code;
         if (o.code == kJavaException || (o.code == kUnavailable && o.reason.empty())) continue;  // said already
@@ -185,9 +217,10 @@ const Command kTrash{"trash", "trash PATH... [--force]", "move files or folders 
                      "Moves each PATH (a folder with all it holds) to the recycle bin, silently. The shell\n"
                      "says only yes or no (exit code 0 or 1); the tool says why where it can tell. Under\n"
                      "Wine the tool refuses (exit code 4) where Wine would delete for good instead: no trash\n"
-                     "folder can be made, or PATH is on another file system than the trash folder; --force\n"
-                     "goes ahead anyway, and the tool then says \"moved\" only for what it finds in the trash\n"
-                     "folder. With --json one line per PATH.",
+                     "folder can be made, or PATH is a folder on another file system than the trash folder;\n"
+                     "--force goes ahead anyway, and the tool then says \"moved\" only for what it finds in the\n"
+                     "trash folder. A name the shell would read as another one (trail., nul) is never handed\n"
+                     "to it. With --json one line per PATH.",
                      runTrash};
 
 }  // namespace tool

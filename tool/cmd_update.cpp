@@ -54,6 +54,7 @@ int runTouch(Session& s, Args& a) {
     auto set = s.native<SetInfo>("nSetFileInfo");
     if (!set) return kUnavailable;
     const std::wstring path = fullPath(a.positional()[0]);
+    if (const std::string why = refusalOf(path, true); !why.empty()) return s.refuse(why);
     Record before;
     if (!readBack(s, path, 0x18, before)) return kJavaException;
     (*set)(s.string(path), flags, when, when, when, 0);
@@ -141,6 +142,7 @@ int runAttrib(Session& s, Args& a) {
     }
     if (const int c = s.start()) return c;
     const std::wstring path = fullPath(pathArg);
+    if (const std::string why = refusalOf(path, true); !why.empty()) return s.refuse(why);
     Record before;
     if (!readBack(s, path, 0, before)) return kJavaException;
 

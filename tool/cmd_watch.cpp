@@ -39,6 +39,10 @@ int runWatch(Session& s, Args& a) {
     long long seen = 0;
     for (const std::wstring& typed : a.positional()) {
         folders.push_back(fullPath(typed));
+        if (const std::string why = refusalOf(folders.back(), false); !why.empty()) {
+            code = s.refuse(why);
+            break;
+        }
         const jlong h = (*first)(s.string(folders.back()), subtree, static_cast<jint>(filter));
         if (s.failed(folders.back())) {
             code = kJavaException;

@@ -1,155 +1,206 @@
 #include "paths.h"
 
+#include "session.h"
+#include "text.h"
+
+#include "bridge/path_form.h"
+
 #include <windows.h>
 
-#include <vector>
+#include <cwchar>
 
 namespace tool {
 
-std::wstring windowsFormOfUnixPath(const std::string& unixPath) {
-    using Convert = WCHAR*(CDECL*)(const char*);
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto convert =
-        kernel ? reinterpret_cast<Convert>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")))
-               : nullptr;
-    if (!convert) return {};
-    WCHAR* converted = convert(unixPath.c_str());
-    if (!converted) return {};
-    std::wstring out = converted;
-    HeapFree(GetProcessHeap(), 0, converted);
-    return out;
-}
-
 namespace {
 
+using vantrell::PathForm;
+
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-// Win32's full-path form drops the dots and spaces that end a name
-// ("victim." becomes "victim"), so a file of that name would be taken for
-// another. Such names get this mark while the path is made full, and lose
-// it after.
-constexpr wchar_t kKeepMark = L'\uE000';
-
-bool endsInDotOrSpace(const std::wstring& path, size_t start, size_t end) {
-    const size_t length = end - start;
-    if (length == 0 || (path[end - 1] != L'.' && path[end - 1] != L' ')) return false;
-    return !(length == 1 && path[start] == L'.') && !(length == 2 && path[start] == L'.' && path[start + 1] == L'.');
+std::wstring currentFolder() {
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(n, L'\0');
+    n = GetCurrentDirectoryW(n, folder.data());
+    folder.resize(n);
+    return folder;
 }
 
-// The path with the mark after every name that ends in a dot or a space;
-// `marked` tells whether there was one.
-std::wstring withKeepMarks(const std::wstring& path, bool& marked) {
-    std::wstring out;
-    marked = false;
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && !isSeparator(path[i])) continue;
-        out.append(path, start, i - start);
-        if (endsInDotOrSpace(path, start, i)) {
-            out += kKeepMark;
-            marked = true;
-        }
-        if (i < path.size()) out += path[i];
-        start = i + 1;
-    }
-    return out;
+// The folder the system keeps for a drive ("C:" -> "C:\work").
+std::wstring driveFolder(const std::wstring& drive) {
+    DWORD n = GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr);
+    std::wstring folder(n, L'\0');
+    n = GetFullPathNameW(drive.c_str(), n, folder.data(), nullptr);
+    folder.resize(n);
+    return folder.empty() ? drive + L"\\" : folder;
 }
 
-std::wstring win32FullPath(const std::wstring& typed) {
-    DWORD n = GetFullPathNameW(typed.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return typed;
-    std::vector<wchar_t> buffer(n + 1);
-    n = GetFullPathNameW(typed.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    return n ? std::wstring(buffer.data(), n) : typed;
+// "C:" of "C:\work", "\\server\share" of "\\server\share\work".
+std::wstring rootOf(const std::wstring& folder) {
+    if (vantrell::pathFormOf(folder.c_str(), folder.size()) != PathForm::Unc) return folder.substr(0, 2);
+    size_t separators = 0, i = 2;
+    for (; i < folder.size(); ++i)
+        if (isSeparator(folder[i]) && ++separators == 2) break;
+    return folder.substr(0, i);
 }
 
-// The form in which the system takes a full path as written: the literal
-// form ("\\?\") where a name ends in a dot or a space, which the ordinary
-// form would drop.
-std::wstring systemForm(const std::wstring& path) {
-    const bool drive = path.size() >= 3 && path[1] == L':' && isSeparator(path[2]);
-    const bool unc =
-        path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] != L'?' && path[2] != L'.';
-    if (!drive && !unc) return path;
-    bool marked = false;
-    withKeepMarks(path, marked);
-    if (!marked) return path;
-    std::wstring literal = drive ? L"\\\\?\\" + path : L"\\\\?\\UNC\\" + path.substr(2);
-    for (wchar_t& c : literal)
+// The folder and the name, with the name's separators as the folder's.
+std::wstring joined(std::wstring folder, std::wstring name) {
+    while (!folder.empty() && isSeparator(folder.back())) folder.pop_back();
+    for (wchar_t& c : name)
         if (c == L'/') c = L'\\';
-    return literal;
+    return folder + L"\\" + name;
 }
+
+bool attributesOf(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return GetFileAttributesExW(systemForm(path).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+// A Linux file system keeps at most this many bytes (of UTF-8) in a name.
+constexpr size_t kLinuxNameBytes = 255;
 
 }  // namespace
 
 std::wstring fullPath(const std::wstring& typed) {
-    std::wstring path = typed;
-    if (!path.empty() && path[0] == L'/' && (path.size() < 2 || path[1] != L'/')) {
-        // The Unix form is converted up to the first name that ends in a dot
-        // or a space; the rest is joined to it as typed.
-        size_t convertedEnd = path.size();
-        for (size_t start = 1, i = 1; i <= path.size(); ++i) {
-            if (i < path.size() && !isSeparator(path[i])) continue;
-            if (endsInDotOrSpace(path, start, i)) {
-                convertedEnd = start;
-                break;
-            }
-            start = i + 1;
-        }
-        std::string narrow;
-        for (size_t i = 0; i < convertedEnd; ++i) narrow += path[i] < 0x80 ? static_cast<char>(path[i]) : '?';
-        if (narrow.find('?') == std::string::npos) {
-            std::wstring converted = windowsFormOfUnixPath(narrow);
-            if (!converted.empty()) {
-                if (convertedEnd == path.size()) return converted;
-                path = converted + L"\\" + path.substr(convertedEnd);
-            }
-        }
-    }
-    if (path.find(kKeepMark) != std::wstring::npos) return win32FullPath(path);
-    bool marked = false;
-    std::wstring full = win32FullPath(withKeepMarks(path, marked));
-    if (!marked) return full;
-    std::wstring out;
-    for (wchar_t c : full)
-        if (c != kKeepMark) out += c;
-    return out;
+    if (typed.empty() || vantrell::pathFormOf(typed.c_str(), typed.size()) != PathForm::Relative) return typed;
+    if (typed.size() >= 2 && isDriveLetter(typed[0]) && typed[1] == L':')
+        return joined(driveFolder(typed.substr(0, 2)), typed.substr(2));
+    std::wstring folder = currentFolder();
+    if (typed == L".") return folder;
+    if (!isSeparator(typed[0])) return joined(folder, typed);
+    size_t start = 0;
+    while (start < typed.size() && isSeparator(typed[start])) ++start;
+    return joined(rootOf(folder), typed.substr(start));
+}
+
+std::wstring systemForm(const std::wstring& path) {
+    if (!vantrell::needsLiteralForm(path.c_str(), path.size())) return path;
+    const vantrell::HeapArray<wchar_t> literal = vantrell::buildLiteralForm(path.c_str(), path.size());
+    return literal ? std::wstring(literal.get()) : path;
 }
 
 std::wstring baseName(const std::wstring& path) {
     size_t end = path.size();
-    while (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
+    while (end > 0 && isSeparator(path[end - 1])) --end;
     size_t start = path.find_last_of(L"\\/", end ? end - 1 : 0);
     start = start == std::wstring::npos || start >= end ? 0 : start + 1;
+    if (start == 0 && end >= 2 && path[1] == L':') start = 2;
     return path.substr(start, end - start);
 }
 
+std::wstring parentOf(const std::wstring& path) {
+    size_t end = path.size();
+    while (end > 0 && isSeparator(path[end - 1])) --end;
+    if (end == 2 && path[1] == L':') return path.substr(0, 2) + L"\\";  // a drive's root is its own
+    const size_t slash = path.find_last_of(L"\\/", end ? end - 1 : 0);
+    if (slash == std::wstring::npos) return L".";
+    if (slash == 2 && path[1] == L':') return path.substr(0, 3);
+    return path.substr(0, slash);
+}
+
 bool exists(const std::wstring& path) {
-    return GetFileAttributesW(systemForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return attributesOf(path, data);
 }
 
 bool isFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(systemForm(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return attributesOf(path, data) && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool sizeOf(const std::wstring& path, uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(systemForm(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!attributesOf(path, data)) return false;
     size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
+}
+
+bool allocatedSizeOf(const std::wstring& path, uint64_t& size) {
+    HANDLE h = CreateFileW(systemForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FILE_STANDARD_INFO info;
+    const bool ok = GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info);
+    CloseHandle(h);
+    if (ok) size = static_cast<uint64_t>(info.AllocationSize.QuadPart);
+    return ok;
+}
+
+std::vector<std::wstring> caseVariants(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    const std::wstring name = baseName(path);
+    if (name.empty() || name == L"." || name == L"..") return names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(systemForm(joined(parentOf(path), L"*")).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (sameIgnoringCase(data.cFileName, name)) names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+bool existsExactly(const std::wstring& path) {
+    const std::wstring name = baseName(path);
+    if (name.empty() || name == L"." || name == L"..") return exists(path);
+    for (const std::wstring& stored : caseVariants(path))
+        if (stored == name) return true;
+    return false;
+}
+
+std::vector<std::wstring> namesOf(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    size_t start = 0;
+    if (path.compare(0, 4, L"\\\\?\\") == 0) start = 4;
+    if (path.size() >= start + 2 && path[start + 1] == L':') start += 2;
+    if (start == 0 && vantrell::pathFormOf(path.c_str(), path.size()) == PathForm::Unc) start = rootOf(path).size();
+    for (size_t i = start; i <= path.size(); ++i) {
+        if (i < path.size() && !isSeparator(path[i])) continue;
+        if (i > start) names.push_back(path.substr(start, i - start));
+        start = i + 1;
+    }
+    return names;
+}
+
+bool holdsForbiddenCharacter(const std::wstring& name) {
+    for (const wchar_t c : name)
+        if (c < 0x20 || std::wcschr(L"*?\"<>|", c)) return true;
+    return false;
+}
+
+std::string refusalOf(const std::wstring& path, bool changing) {
+    const std::vector<std::wstring> names = namesOf(path);
+    for (const std::wstring& name : names) {
+        // The "?" of //?/..., the "??" of \??\... belong to the prefix.
+        if (&name == &names.front() && (name == L"?" || name == L"??")) continue;
+        if (holdsForbiddenCharacter(name))
+            return utf8(path) + ": the name " + printable(utf8(name)) +
+                   " holds a character that Windows allows in no name: Windows programs cannot open it";
+    }
+    if (underWine()) {
+        for (const std::wstring& name : names) {
+            const size_t bytes = utf8(name).size();
+            if (bytes <= kLinuxNameBytes) continue;
+            const std::string which = &name == &names.back() ? "its name" : "the name " + utf8(name) + " in it";
+            return utf8(path) + ": " + which +
+                   format(
+                       " has %zu bytes in UTF-8, and the Linux file system under Wine keeps at most %zu in a name: "
+                       "Wine would cut it short, to another name",
+                       bytes, kLinuxNameBytes);
+        }
+    }
+    if (!changing) return {};
+    const std::vector<std::wstring> variants = caseVariants(path);
+    if (variants.size() < 2) return {};
+    std::string listed;
+    for (const std::wstring& v : variants) listed += (listed.empty() ? "" : ", ") + utf8(v);
+    return utf8(path) + ": the folder holds names that differ in letter case only (" + listed +
+           "), which Windows cannot tell apart: the system could act on either";
 }
 
 bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
-}
-
-std::wstring parentOf(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return L".";
-    if (slash == 2 && path[1] == L':') return path.substr(0, 3);
-    return path.substr(0, slash);
 }
 
 Identity identityOf(const std::wstring& path) {
@@ -165,8 +216,13 @@ Identity identityOf(const std::wstring& path) {
 }
 
 Identity volumeOf(const std::wstring& path) {
-    const Identity id = identityOf(path);
-    return id.known ? id : identityOf(parentOf(path));
+    std::wstring at = path;
+    for (;;) {
+        const Identity id = identityOf(at);
+        const std::wstring up = parentOf(at);
+        if (id.known || up == at || up == L".") return id;
+        at = up;
+    }
 }
 
 bool sameVolume(const Identity& a, const Identity& b) { return a.known && b.known && a.volume == b.volume; }

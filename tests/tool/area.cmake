@@ -23,6 +23,10 @@ set_tests_properties(tool.TrashUnderWineHome${VANTRELL_TEST_SUFFIX} PROPERTIES F
 add_test(NAME tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
 set_tests_properties(tool.InterruptsAndFileSystems${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+# Names and files that only Linux makes (case twins, pipes, long names, links), through the wrapper.
+add_test(NAME tool.NamesOnlyLinuxMakes${VANTRELL_TEST_SUFFIX}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/names_test.sh ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:vantrell_tool>)
+set_tests_properties(tool.NamesOnlyLinuxMakes${VANTRELL_TEST_SUFFIX} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
 # A program that answers Ctrl-C late, announcing it as the tool does.
 add_executable(vantrell_late_start ${CMAKE_CURRENT_LIST_DIR}/late_start/late_start.cpp
     ${CMAKE_SOURCE_DIR}/tool/started_mark.cpp)

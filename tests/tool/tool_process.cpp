@@ -17,13 +17,14 @@ std::wstring quoted(const std::wstring& arg) {
     if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
     std::wstring out = L"\"";
     size_t backslashes = 0;
+    // Backslashes are doubled only before a quote (and the closing one).
     for (wchar_t c : arg) {
         if (c == L'\\') {
             ++backslashes;
-        } else {
-            out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-            backslashes = 0;
+            continue;
         }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
         out += c;
     }
     out.append(backslashes * 2, L'\\');

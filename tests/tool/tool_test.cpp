@@ -388,7 +388,9 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
     const std::wstring folder = dir.makeDir(L"folder");
     const std::wstring missing = dir / L"missing.txt";
     const std::string opened = "java.io.IOException: Cannot open file ";
-    const std::wstring tooLong = dir.path() + L"\\" + std::wstring(300 - dir.path().size() - 1, L'n');
+    // In names that a Linux file system keeps (255 bytes at most).
+    const std::wstring tooLong =
+        dir.path() + L"\\" + std::wstring(200, L'n') + L"\\" + std::wstring(300 - dir.path().size() - 202, L'n');
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     std::vector<Case> cases = {
@@ -406,7 +408,7 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
         {{L"trash", missing}, 1, toUtf8(missing) + ": no such file or folder"},
         {{L"cp", file, file}, 2, "'" + toUtf8(file) + "' and '" + toUtf8(file) + "' are the same file\n"},
         {{L"mv", file, dir.path()}, 2, "are the same file"},
-        {{L"readlink", file}, 1, "vantrell readlink: " + toUtf8(file) + ": not a symbolic link\n"},
+        {{L"readlink", file}, 1, "vantrell readlink: " + toUtf8(file) + ": not a symbolic link"},
         {{L"trash", L""}, 2, "PATH is empty"},
         {{L"trash", tooLong}, 1, "paths of 260 characters or more never reach the shell; this one has 300"},
         {{L"thumb", folder, L"32", L"32"}, 2, toUtf8(folder) + " is a folder; thumb wants a file"},
@@ -421,6 +423,21 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
     if (exists(other)) cases.push_back({{L"--dll", other, L"stat", file}, 4, "not a DLL for this architecture"});
     expectCases(cases);
 }
+
+// The current folder of this process (and so of the tool it starts), put
+// back when the scope ends.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder) {
+        wchar_t old[MAX_PATH];
+        old_ = GetCurrentDirectoryW(MAX_PATH, old) ? old : L"";
+        SetCurrentDirectoryW(folder.c_str());
+    }
+    ~CurrentFolder() { SetCurrentDirectoryW(old_.c_str()); }
+
+private:
+    std::wstring old_;
+};
 
 // A name that ends in a dot or a space names that file, never the one the
 // ordinary Win32 form would make of it ("victim." is not "victim").
@@ -444,13 +461,18 @@ TEST(Tool, ANameEndingInADotOrASpaceIsThatFile) {
         DWORD written = 0;
         WriteFile(h, "trailing", 8, &written, nullptr);
         CloseHandle(h);
-        std::vector<std::wstring> forms = {path};
+        // Full, relative to the current folder (the tool's), root-relative,
+        // and the Z: form that the Wine wrapper makes of the Linux path.
+        std::vector<std::wstring> forms = {path, name, path.substr(2)};
         if (underWine()) {
-            const std::string unix = unixPathOf(dir.path()) + "/" + toUtf8(name);  // ASCII
-            forms.push_back(std::wstring(unix.begin(), unix.end()));
+            std::wstring linux = L"Z:" + testing_support::toWide(unixPathOf(dir.path()) + "/") + name;
+            for (wchar_t& c : linux)
+                if (c == L'/') c = L'\\';
+            forms.push_back(linux);
         }
         for (const std::wstring& form : forms) {
             SCOPED_TRACE(toUtf8(form));
+            CurrentFolder here(dir.path());
             auto cmp = runTool({L"cmp", form, victim});
             EXPECT_EQ(cmp.exitCode, 1) << cmp.out << cmp.err;
             auto cp = runTool({L"cp", form, dir / L"copy"});
@@ -648,7 +670,7 @@ TEST(Tool, TrashRefusesOnlyWhereWineWouldDeleteForGood) {
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     auto refused = runTool({L"trash", folder});
     EXPECT_EQ(refused.exitCode, 4) << refused.out << refused.err;
-    EXPECT_THAT(refused.err, HasSubstr("it is on another file system than the trash folder"));
+    EXPECT_THAT(refused.err, HasSubstr("it is a folder on another file system than the trash folder"));
     EXPECT_TRUE(exists(folder));
 }
 

@@ -34,9 +34,12 @@ start_piped() {
     wrapper=$!
 }
 
-# Whether the Windows process of the wrapper's command $1 runs (the wrapper's
-# own command line holds the same words).
-program_runs() { ps -o args= -s "$wrapper" | grep -v -e '^/bin/bash ' -e '^perl ' | grep -qF -- "$1"; }
+# Whether the Windows process of the wrapper's command $1 runs (the tool's
+# command line holds the same words, its Linux paths in their Z: form).
+program_runs() {
+    local z_form="${1// \// Z:/}"
+    ps -o args= -s "$wrapper" | grep -v -e '^/bin/bash ' -e '^perl ' | grep -qF -e "$1" -e "${z_form//\//\\}"
+}
 # Waits until it runs, and a second more: the command is under way.
 wait_until_under_way() {
     local i
