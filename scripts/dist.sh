@@ -1,14 +1,17 @@
 #!/bin/sh
 # Builds the release folder: both DLLs and their symbol files, the OSGi
-# fragment of each architecture, the Java declarations' bundle, RELEASE.md
-# and SHA256SUMS. Everything comes from the builds of the presets win32,
+# fragment of each architecture, the Java declarations' bundle with its
+# -sources.jar and -javadoc.jar, the feature, a p2 repository and a Maven
+# repository of the bundles, RELEASE.md and SHA256SUMS. Everything comes from the builds of the presets win32,
 # win64 (the DLLs and the fragments made from them) and linux (the jar); a
 # build that exists is reused, one that does not is configured as
 # scripts/build.sh configures it (so that scripts/test.sh can reuse it), and
 # only the release's targets are built.
 # usage: scripts/dist.sh [OUT]        (default: dist/ in the checkout)
 # VANTRELL_BUILD_DIR puts the builds elsewhere than build/ (scripts/reproducible.sh);
-# VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it).
+# VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it);
+# SOURCE_DATE_EPOCH (default: the last commit's time, else 0) is the p2
+# repository's time stamp.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/dist}"
@@ -33,9 +36,14 @@ cached() {  # preset variable
 }
 build win32 vantrell vantrell_fragment
 build win64 vantrell vantrell_fragment
-build linux vantrell_declarations_jar
+# The repositories are made anew for each release (their time stamp).
+rm -f "$builds/linux/java/release/repositories.stamp"
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)}"
+export SOURCE_DATE_EPOCH
+build linux vantrell_declarations_jar vantrell_repositories
 version=$(cached win64 CMAKE_PROJECT_VERSION)
 host=$(cached win64 VANTRELL_HOST_BUNDLE)
+maven_group=$(cached linux VANTRELL_MAVEN_GROUP)
 for preset in win32 linux; do
     [ "$(cached $preset CMAKE_PROJECT_VERSION)" = "$version" ] && [ "$(cached $preset VANTRELL_HOST_BUNDLE)" = "$host" ] ||
         { echo "dist: build/$preset was configured for another version or host bundle" >&2; exit 1; }
@@ -52,6 +60,10 @@ for pair in win32:x86 win64:x86_64; do
         { echo "dist: $fragment does not carry $arch/vantrell.dll" >&2; exit 1; }
 done
 cp "$builds/linux/java/bundles/${host}_$version.jar" "$out/"
+release="$builds/linux/java/release"
+cp "$release/${host}_$version-sources.jar" "$release/${host}_$version-javadoc.jar" \
+    "$release/${host}_$version-feature.jar" "$out/"
+cp -r "$release/p2" "$release/maven" "$out/"
 
 first_line() { "$@" 2>/dev/null | head -n 1; }
 package() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
@@ -83,6 +95,10 @@ Then compare SHA256SUMS with the one the release was announced with.
 | \`$host.win32.win32.x86_$version.jar\` | OSGi fragment with x86/vantrell.dll for the bundle $host |
 | \`$host.win32.win32.x86_64_$version.jar\` | OSGi fragment with x86_64/vantrell.dll for the bundle $host |
 | \`${host}_$version.jar\` | the Java declarations of the natives as the bundle $host |
+| \`${host}_$version-sources.jar\`, \`${host}_$version-javadoc.jar\` | its sources (a source bundle) and its API documentation (javadoc) |
+| \`${host}_$version-feature.jar\` | the feature $host: the host and each fragment with its platform filter |
+| \`p2/\` | a p2 repository of the feature and the three bundles (install \`$host.feature.group\`) |
+| \`maven/\` | a Maven repository of the three bundles: \`$maven_group:ARTIFACT:$version\`, each with its pom, sources and javadoc, checksummed |
 | \`SHA256SUMS\` | the SHA-256 of every other file |
 
 A crash address in vantrell.dll maps to its function and line with the

@@ -1,0 +1,135 @@
+# What the release adds to the bundles for the tools Java and Eclipse projects
+# use (linux build, after bundles.cmake): the host bundle's -sources.jar and
+# -javadoc.jar (the JDK's javadoc), the feature that groups the host and both
+# fragments, a p2 repository of the three bundles and the feature (Eclipse's
+# p2 publisher, scripts/p2.sh), and a Maven repository of the three bundles
+# (cmake/maven_repository.py). The repositories need both Windows builds'
+# fragments, so they are no part of ALL: scripts/dist.sh builds
+# vantrell_repositories, and so does the tests' fixture.
+find_program(VANTRELL_JAVADOC javadoc PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH REQUIRED)
+set(VANTRELL_MAVEN_GROUP com.vantrell CACHE STRING "groupId of the bundles in the release's Maven repository")
+set(release_dir ${CMAKE_CURRENT_BINARY_DIR}/release)
+set(host_base ${VANTRELL_HOST_BUNDLE}_${PROJECT_VERSION})
+
+set(VANTRELL_HOST_SOURCES_JAR ${release_dir}/${host_base}-sources.jar)
+vantrell_jar(${VANTRELL_HOST_SOURCES_JAR}
+    MANIFEST "Bundle-ManifestVersion: 2
+Bundle-SymbolicName: ${VANTRELL_HOST_BUNDLE}.source
+Bundle-Version: ${PROJECT_VERSION}
+Bundle-Name: vantrell native declarations, sources
+Bundle-Vendor: ${VANTRELL_COMPANY}
+Eclipse-SourceBundle: ${VANTRELL_HOST_BUNDLE};version=\"${PROJECT_VERSION}\"
+"
+    TREES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/java
+    DEPENDS ${main_stamp})
+
+# javadoc writes no date (-notimestamp); the jar sorts its entries and fixes
+# their times. The application's classes come from the stand-ins only so
+# that the declarations' signatures resolve.
+set(javadoc_dir ${release_dir}/javadoc)
+file(GLOB_RECURSE main_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/java/*.java)
+add_custom_command(OUTPUT ${javadoc_dir}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${javadoc_dir}
+    COMMAND ${VANTRELL_JAVADOC} -notimestamp -quiet -Xdoclint:all -Werror --release 8 -encoding UTF-8
+            -docencoding UTF-8 -charset UTF-8 -doctitle "vantrell ${PROJECT_VERSION}: the natives' declarations"
+            -windowtitle "vantrell ${PROJECT_VERSION}" -d ${javadoc_dir} -classpath ${classes_dir}/test-support
+            ${main_sources}
+    COMMAND ${CMAKE_COMMAND} -E touch ${javadoc_dir}.stamp
+    DEPENDS ${main_sources} ${test-support_stamp}
+    COMMENT "javadoc src/main"
+    VERBATIM)
+set(VANTRELL_HOST_JAVADOC_JAR ${release_dir}/${host_base}-javadoc.jar)
+vantrell_jar(${VANTRELL_HOST_JAVADOC_JAR}
+    MANIFEST "Implementation-Title: vantrell native declarations, API documentation
+Implementation-Version: ${PROJECT_VERSION}
+"
+    TREES ${javadoc_dir}
+    DEPENDS ${javadoc_dir}.stamp)
+add_custom_target(vantrell_host_documentation ALL DEPENDS ${VANTRELL_HOST_SOURCES_JAR} ${VANTRELL_HOST_JAVADOC_JAR})
+add_dependencies(vantrell_host_documentation vantrell_java_declarations)
+
+# The feature: the host everywhere, each fragment only where its platform
+# filter holds (the same filter as the fragment's Eclipse-PlatformFilter).
+set(feature_plugins "  <plugin id=\"${VANTRELL_HOST_BUNDLE}\" version=\"${PROJECT_VERSION}\" unpack=\"false\"/>\n")
+set(fragments "")
+foreach(pair win32:x86 win64:x86_64)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 preset)
+    list(GET pair 1 arch)
+    set(fragment_id ${VANTRELL_HOST_BUNDLE}.win32.win32.${arch})
+    set(fragment_jar_${arch} ${VANTRELL_BUILDS_DIR}/${preset}/bundles/${fragment_id}_${PROJECT_VERSION}.jar)
+    list(APPEND fragments ${fragment_jar_${arch}})
+    string(APPEND feature_plugins "  <plugin id=\"${fragment_id}\" version=\"${PROJECT_VERSION}\" os=\"win32\" ws=\"win32\""
+        " arch=\"${arch}\" fragment=\"true\" unpack=\"false\"/>\n")
+endforeach()
+set(feature_xml ${release_dir}/feature/feature.xml)
+file(CONFIGURE OUTPUT ${feature_xml} CONTENT "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
+<feature id=\"${VANTRELL_HOST_BUNDLE}\" label=\"vantrell natives\" version=\"${PROJECT_VERSION}\"
+    provider-name=\"${VANTRELL_COMPANY}\">
+  <description>The declarations of vantrell.dll's natives and the fragment of each Windows architecture that carries the DLL.</description>
+${feature_plugins}</feature>
+" @ONLY)
+set(VANTRELL_FEATURE_JAR ${release_dir}/${host_base}-feature.jar)
+vantrell_jar(${VANTRELL_FEATURE_JAR} MANIFEST "" FILES feature.xml=${feature_xml})
+
+# The fragments carry no Java: their sources jar holds the library's C++
+# sources (what vantrell.dll.debug's lines name), their javadoc jar a note
+# that points to the host's.
+set(fragment_javadoc_note ${release_dir}/fragment-javadoc/README.txt)
+file(CONFIGURE OUTPUT ${fragment_javadoc_note} CONTENT "A fragment of ${VANTRELL_HOST_BUNDLE} carries only vantrell.dll.
+The natives it implements are documented in ${VANTRELL_HOST_BUNDLE}-${PROJECT_VERSION}-javadoc.jar.
+" @ONLY)
+file(GLOB_RECURSE library_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/library/*)
+set(fragment_sources_jar ${release_dir}/fragment-sources.jar)
+vantrell_jar(${fragment_sources_jar} MANIFEST "Implementation-Title: vantrell.dll, sources
+Implementation-Version: ${PROJECT_VERSION}
+" TREES ${CMAKE_SOURCE_DIR}/library DEPENDS ${library_sources})
+set(fragment_javadoc_jar ${release_dir}/fragment-javadoc.jar)
+vantrell_jar(${fragment_javadoc_jar} MANIFEST "" FILES README.txt=${fragment_javadoc_note})
+
+# The repositories, new from their inputs each time.
+set(p2_stage ${release_dir}/p2-source)
+set(VANTRELL_P2_REPOSITORY ${release_dir}/p2)
+set(VANTRELL_MAVEN_REPOSITORY ${release_dir}/maven)
+set(maven_artifacts --artifact ${VANTRELL_HOST_BUNDLE} "vantrell native declarations" ${VANTRELL_DECLARATIONS_JAR}
+    ${VANTRELL_HOST_SOURCES_JAR} ${VANTRELL_HOST_JAVADOC_JAR})
+foreach(arch x86 x86_64)
+    list(APPEND maven_artifacts --artifact ${VANTRELL_HOST_BUNDLE}.win32.win32.${arch}
+        "vantrell natives for Windows ${arch}" ${fragment_jar_${arch}} ${fragment_sources_jar} ${fragment_javadoc_jar}
+        --depends ${VANTRELL_HOST_BUNDLE})
+endforeach()
+add_custom_command(OUTPUT ${release_dir}/repositories.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${p2_stage} ${VANTRELL_P2_REPOSITORY} ${VANTRELL_MAVEN_REPOSITORY}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${p2_stage}/plugins ${p2_stage}/features
+    COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_DECLARATIONS_JAR} ${fragments} ${p2_stage}/plugins
+    COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_FEATURE_JAR} ${p2_stage}/features/${host_base}.jar
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/p2.sh publish ${p2_stage} ${VANTRELL_P2_REPOSITORY}
+            "vantrell ${PROJECT_VERSION}"
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/maven_repository.py ${VANTRELL_MAVEN_REPOSITORY}
+            ${VANTRELL_MAVEN_GROUP} ${PROJECT_VERSION} ${maven_artifacts}
+    COMMAND ${CMAKE_COMMAND} -E touch ${release_dir}/repositories.stamp
+    DEPENDS ${VANTRELL_DECLARATIONS_JAR} ${fragments} ${VANTRELL_FEATURE_JAR} ${VANTRELL_HOST_SOURCES_JAR}
+            ${VANTRELL_HOST_JAVADOC_JAR} ${fragment_sources_jar} ${fragment_javadoc_jar}
+            ${CMAKE_SOURCE_DIR}/scripts/p2.sh ${CMAKE_SOURCE_DIR}/cmake/maven_repository.py
+    COMMENT "p2 and Maven repositories of the bundles"
+    VERBATIM)
+add_custom_target(vantrell_repositories DEPENDS ${release_dir}/repositories.stamp)
+add_dependencies(vantrell_repositories vantrell_declarations_jar vantrell_host_documentation)
+
+# The repositories consumed by their own clients (java/consume-repositories.sh):
+# the p2 director installs the feature for each Windows architecture beside a
+# repository of the platform's bundle and the test's application bundle;
+# mvn resolves every artifact offline from the Maven repository.
+add_test(NAME release.Repositories.Build.linux
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vantrell_repositories)
+set_tests_properties(release.Repositories.Build.linux PROPERTIES FIXTURES_SETUP repositories)
+set(consume ${CMAKE_CURRENT_SOURCE_DIR}/consume-repositories.sh)
+add_test(NAME release.P2Director.linux
+    COMMAND ${consume} p2 ${VANTRELL_P2_REPOSITORY} ${VANTRELL_HOST_BUNDLE} ${PROJECT_VERSION}
+            ${CMAKE_CURRENT_BINARY_DIR}/p2-director ${VANTRELL_JAVA_LIB_org.eclipse.equinox.common}
+            ${application_jar})
+add_test(NAME release.MavenResolve.linux
+    COMMAND ${consume} maven ${VANTRELL_MAVEN_REPOSITORY} ${VANTRELL_MAVEN_GROUP} ${VANTRELL_HOST_BUNDLE}
+            ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/maven-resolve ${CMAKE_SOURCE_DIR}/build/maven-repo)
+set_tests_properties(release.P2Director.linux release.MavenResolve.linux PROPERTIES
+    FIXTURES_REQUIRED repositories TIMEOUT 120)
