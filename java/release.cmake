@@ -133,3 +133,37 @@ add_test(NAME release.MavenResolve.linux
             ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/maven-resolve ${CMAKE_SOURCE_DIR}/build/maven-repo)
 set_tests_properties(release.P2Director.linux release.MavenResolve.linux PROPERTIES
     FIXTURES_REQUIRED repositories TIMEOUT 120)
+
+# The application's contract from java_side.table (cmake/contract.cmake): the
+# document, checked against docs/contract.md, and the sources of the
+# application's classes to start from, shipped as a jar. The sources must
+# compile with their Javadoc clean, and the check that compiles only against
+# classes with every bound constructor and method compiles against them.
+include(${CMAKE_SOURCE_DIR}/cmake/contract.cmake)
+set(application_sources ${release_dir}/application-sources)
+vantrell_generate_contract(${CMAKE_SOURCE_DIR}/library/java_side.table ${release_dir}/contract.md
+    ${application_sources})
+file(GLOB_RECURSE application_source_files CONFIGURE_DEPENDS ${application_sources}/*.java)
+set(application_classes ${release_dir}/application-classes)
+add_custom_command(OUTPUT ${application_classes}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${application_classes}
+    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 -Xlint:all -Xdoclint:all -Werror -d ${application_classes}
+            ${application_source_files}
+    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 -Xlint:all -Werror -d ${application_classes}-check
+            -cp ${application_classes}:${classes_dir}/test-support ${java_side_check}/JavaSideCheck.java
+    COMMAND ${CMAKE_COMMAND} -E touch ${application_classes}.stamp
+    DEPENDS ${application_source_files} ${java_side_check}/JavaSideCheck.java
+    COMMENT "javac the application's classes to start from (java_side.table)"
+    VERBATIM)
+set(VANTRELL_APPLICATION_SOURCES_JAR ${release_dir}/${host_base}-application-sources.jar)
+vantrell_jar(${VANTRELL_APPLICATION_SOURCES_JAR}
+    MANIFEST "Implementation-Title: the application's classes that vantrell.dll binds, to start from
+Implementation-Version: ${PROJECT_VERSION}
+"
+    TREES ${application_sources}
+    DEPENDS ${application_source_files} ${application_classes}.stamp)
+add_custom_target(vantrell_application_sources ALL DEPENDS ${VANTRELL_APPLICATION_SOURCES_JAR})
+add_test(NAME docs.Contract.linux
+    COMMAND ${CMAKE_COMMAND} -E compare_files ${release_dir}/contract.md ${CMAKE_SOURCE_DIR}/docs/contract.md)
+set_tests_properties(docs.Contract.linux PROPERTIES FAIL_REGULAR_EXPRESSION "differ"
+    ENVIRONMENT "VANTRELL_HINT=cp ${release_dir}/contract.md docs/contract.md")

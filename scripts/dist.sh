@@ -40,7 +40,7 @@ build win64 vantrell vantrell_fragment
 rm -f "$builds/linux/java/release/repositories.stamp"
 SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)}"
 export SOURCE_DATE_EPOCH
-build linux vantrell_declarations_jar vantrell_repositories
+build linux vantrell_declarations_jar vantrell_application_sources vantrell_repositories
 version=$(cached win64 CMAKE_PROJECT_VERSION)
 host=$(cached win64 VANTRELL_HOST_BUNDLE)
 maven_group=$(cached linux VANTRELL_MAVEN_GROUP)
@@ -62,7 +62,7 @@ done
 cp "$builds/linux/java/bundles/${host}_$version.jar" "$out/"
 release="$builds/linux/java/release"
 cp "$release/${host}_$version-sources.jar" "$release/${host}_$version-javadoc.jar" \
-    "$release/${host}_$version-feature.jar" "$out/"
+    "$release/${host}_$version-feature.jar" "$release/${host}_$version-application-sources.jar" "$out/"
 cp -r "$release/p2" "$release/maven" "$out/"
 
 first_line() { "$@" 2>/dev/null | head -n 1; }
@@ -96,6 +96,7 @@ Then compare SHA256SUMS with the one the release was announced with.
 | \`$host.win32.win32.x86_64_$version.jar\` | OSGi fragment with x86_64/vantrell.dll for the bundle $host |
 | \`${host}_$version.jar\` | the Java declarations of the natives as the bundle $host |
 | \`${host}_$version-sources.jar\`, \`${host}_$version-javadoc.jar\` | its sources (a source bundle) and its API documentation (javadoc) |
+| \`${host}_$version-application-sources.jar\` | the sources of the application's classes that the library binds (FileInfo, FileInfoEx, Principal, UrlEx, ISyncProgressMonitor), to start from |
 | \`${host}_$version-feature.jar\` | the feature $host: the host and each fragment with its platform filter |
 | \`p2/\` | a p2 repository of the feature and the three bundles (install \`$host.feature.group\`) |
 | \`maven/\` | a Maven repository of the three bundles: \`$maven_group:ARTIFACT:$version\`, each with its pom, sources and javadoc, checksummed |
