@@ -90,12 +90,14 @@ public class BaseFileSystem {
      * <p>A failure leaves the guarded natives refusing and its exception pending, so this call
      * throws it:
      *
-     * @throws NoClassDefFoundError a bound class is missing (the virtual machine's error, or the
-     *     library's with the class's name, "Cannot find class com/vantrell/io/UrlEx")
-     * @throws NoSuchMethodError a constructor or method with the bound signature is missing (its
-     *     message names the class, member and signature)
-     * @throws IllegalStateException "Cannot find class ..." or "Cannot find method ..." with the
-     *     class, member and signature, when the virtual machine raised nothing of its own
+     * @throws NoClassDefFoundError a bound class is missing: the virtual machine's error, whose
+     *     message is the class's name ({@code com/vantrell/io/UrlEx})
+     * @throws NoSuchMethodError a bound constructor or method is missing: the virtual machine's
+     *     error, whose message names the member
+     * @throws IllegalStateException "Cannot find class " and the class's name, or "Cannot find
+     *     method " and the class, member and signature
+     *     ({@code Cannot find method com/vantrell/io/UrlEx.<init>(Ljava/lang/String;J)V}), when the
+     *     virtual machine raised nothing of its own
      * @throws OutOfMemoryError the virtual machine's, when it cannot make a reference
      */
     public static native void nInitStatic();
