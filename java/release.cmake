@@ -164,6 +164,14 @@ Implementation-Version: ${PROJECT_VERSION}
     DEPENDS ${application_source_files} ${application_classes}.stamp)
 add_custom_target(vantrell_application_sources ALL DEPENDS ${VANTRELL_APPLICATION_SOURCES_JAR})
 add_test(NAME docs.Contract.linux
-    COMMAND ${CMAKE_COMMAND} -E compare_files ${release_dir}/contract.md ${CMAKE_SOURCE_DIR}/docs/contract.md)
-set_tests_properties(docs.Contract.linux PROPERTIES FAIL_REGULAR_EXPRESSION "differ"
-    ENVIRONMENT "VANTRELL_HINT=cp ${release_dir}/contract.md docs/contract.md")
+    COMMAND sh -c "cmp \"$0\" \"$1\" || { echo \"$1 is not java_side.table's contract; to update it: cp $0 $1\"; exit 1; }"
+            ${release_dir}/contract.md ${CMAKE_SOURCE_DIR}/docs/contract.md)
+
+# The documentation's table of what each native returns and raises is made
+# from the declarations' Javadoc (cmake/natives_errors.py): the test fails
+# when the two part.
+set(VANTRELL_NATIVES_ERRORS_DOC ${CMAKE_SOURCE_DIR}/docs/errors.md)
+add_test(NAME docs.NativesErrors.linux
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/natives_errors.py --check ${VANTRELL_NATIVES_ERRORS_DOC}
+            ${main_sources}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

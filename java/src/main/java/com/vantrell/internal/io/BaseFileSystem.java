@@ -103,8 +103,8 @@ public class BaseFileSystem {
     public static native void nInitStatic();
 
     /**
-     * The record of one file or folder; guarded. Reads the entry itself, not a link's target; a
-     * device path is refused without being opened.
+     * The record of one file or folder; guarded, any thread. Reads the entry itself, not a link's
+     * target; a device path is refused without being opened.
      *
      * @param path the entry's path (see Paths above)
      * @param name the record's name ({@link FileInfo}'s first field), stored as given
@@ -120,7 +120,7 @@ public class BaseFileSystem {
     public static native FileInfo nGetFileInfo(String path, String name, int infoFlags) throws IOException;
 
     /**
-     * The entries of a folder in the system's order, without "." and ".."; guarded.
+     * The entries of a folder in the system's order, without "." and ".."; guarded, any thread.
      *
      * @param pattern the folder's path, a backslash and a wildcard ({@code C:\data\*}); the folder
      *     takes the path rule (see Paths above), the wildcard is the system's
@@ -143,8 +143,8 @@ public class BaseFileSystem {
                                                    int batchSize) throws IOException;
 
     /**
-     * Changes what changeFlags name, times first, then the attributes; guarded. Nothing is rolled
-     * back: a time set before a later step failed stays set.
+     * Changes what changeFlags name, times first, then the attributes; guarded, any thread. Nothing
+     * is rolled back: a time set before a later step failed stays set.
      *
      * @param path the file or folder (see Paths above)
      * @param changeFlags the {@code CHANGE_*} bits
@@ -162,7 +162,7 @@ public class BaseFileSystem {
                                            long created, int fileMode) throws IOException;
 
     /**
-     * The account behind an owner's security identifier; guarded.
+     * The account behind an owner's security identifier; guarded, any thread.
      *
      * @param sid the identifier's string form ({@code S-1-5-18}), as a record's owner holds it
      * @param unused not read
@@ -175,7 +175,7 @@ public class BaseFileSystem {
     public static native Principal nGetUser(String sid, int unused) throws IOException;
 
     /**
-     * The account behind a group's security identifier; guarded. As {@link #nGetUser}.
+     * The account behind a group's security identifier; guarded, any thread. As {@link #nGetUser}.
      *
      * @param sid the identifier's string form, as a record's group holds it
      * @param unused not read
@@ -189,7 +189,7 @@ public class BaseFileSystem {
 
     /**
      * The target of a symbolic link exactly as stored in the link (its substitute name), without
-     * following it; guarded.
+     * following it; guarded, any thread.
      *
      * @param path the link (see Paths above)
      * @return the stored target
@@ -204,8 +204,8 @@ public class BaseFileSystem {
     public static native String nReadSymbolicLink(String path) throws IOException;
 
     /**
-     * Makes a symbolic link; guarded. A relative target is stored as given; an absolute one takes
-     * the literal form where the ordinary one would rewrite it (see Paths above).
+     * Makes a symbolic link; guarded, any thread. A relative target is stored as given; an absolute
+     * one takes the literal form where the ordinary one would rewrite it (see Paths above).
      *
      * @param link the link to make (see Paths above)
      * @param target what it points to
@@ -221,8 +221,8 @@ public class BaseFileSystem {
         throws IOException;
 
     /**
-     * Copies a file with the system's copy engine; guarded. Blocks the calling thread until the
-     * copy ends; what a stop or a failure leaves at the destination is the system's.
+     * Copies a file with the system's copy engine; guarded, any thread. Blocks the calling thread
+     * until the copy ends; what a stop or a failure leaves at the destination is the system's.
      *
      * @param source the file to copy (see Paths above; a device or pipe is refused)
      * @param destination the copy's path (the same rule)
@@ -243,8 +243,8 @@ public class BaseFileSystem {
                                                 ISyncProgressMonitor monitor) throws IOException;
 
     /**
-     * Moves a file; guarded. Within one volume a rename, reported once with the file's size; across
-     * volumes a copy and a delete. Otherwise as {@link #nCopyFileCallback}.
+     * Moves a file; guarded, any thread. Within one volume a rename, reported once with the file's
+     * size; across volumes a copy and a delete. Otherwise as {@link #nCopyFileCallback}.
      *
      * @param source the file to move (see Paths above)
      * @param destination its new path (the same rule)
@@ -261,7 +261,7 @@ public class BaseFileSystem {
                                                 ISyncProgressMonitor monitor) throws IOException;
 
     /**
-     * Compares two files 64 KiB at a time, stopping at the first chunk that differs; guarded.
+     * Compares two files 64 KiB at a time, stopping at the first chunk that differs; guarded, any thread.
      *
      * @param file1 the first file (see Paths above; a device is refused)
      * @param file2 the second file (the same rule)

@@ -14,7 +14,7 @@ import java.io.IOException;
  * window's user-interface thread.
  */
 public class FileSystem extends BaseFileSystem {
-    /** Filter bit of {@link #nFindFirstChangeNotification}: a file's name changed (FILE_NOTIFY_CHANGE_FILE_NAME). */
+    /** Filter bit of {@link #nFindFirstChangeNotification}: a file's name changed. */
     public static final int NOTIFY_FILE_NAME = 0x1;
     /** Filter bit of {@link #nFindFirstChangeNotification}: a folder's name changed. */
     public static final int NOTIFY_DIR_NAME = 0x2;
@@ -153,5 +153,6 @@ public class FileSystem extends BaseFileSystem {
      *     "BindToObject failed: '...'", "Resolve file failed: '...'" with the system's text
      * @throws OutOfMemoryError "Cannot allocate native paths array"
      */
-    public static native long nGetThumbnail(String path, int width, int height, int unused) throws IOException;
+    public static native long nGetThumbnail(String path, int width, int height, int unused)
+        throws IOException;
 }
