@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The table of what each native does, returns and raises, read from the
 Javadoc of the declarations (each native's first paragraph and its @return
-and @throws tags), so that the documentation and the Javadoc say the same.
+and @throws tags), so that the documentation and the Javadoc say the same; a
+native that declares IOException must document it, and one that documents it
+must declare it.
 The table lives in a documentation file between the two marker lines below.
 
 usage: natives_errors.py --check DOC JAVA_SOURCE...   fails when DOC's table differs
@@ -10,7 +12,8 @@ usage: natives_errors.py --check DOC JAVA_SOURCE...   fails when DOC's table dif
 import re
 import sys
 
-NATIVE = re.compile(r"/\*\*(?P<doc>(?:(?!\*/).)*)\*/\s*public static native [\w\[\]<>.]+ (?P<name>n\w+)\(", re.S)
+NATIVE = re.compile(r"/\*\*(?P<doc>(?:(?!\*/).)*)\*/\s*public static native [\w\[\]<>.]+ (?P<name>n\w+)\((?P<rest>[^;]*);",
+                    re.S)
 TAG = re.compile(r"^@(\w+)\s*(.*)$")
 
 
@@ -48,6 +51,10 @@ def table(sources):
         with open(path, encoding="utf-8") as source:
             for match in NATIVE.finditer(source.read()):
                 summary, found = tags(match.group("doc"))
+                documented = any(k == "throws" and v.startswith("IOException") for k, v in found)
+                if documented != ("throws IOException" in match.group("rest")):
+                    raise SystemExit(f"natives_errors.py: {match.group('name')} declares IOException only where its"
+                                     " Javadoc has it, or the other way round")
                 result = "; ".join(markdown(v) for k, v in found if k == "return") or "nothing (void)"
                 raised = [f"`{v.split(' ', 1)[0]}` {markdown(v.split(' ', 1)[1]) if ' ' in v else ''}".strip()
                           for k, v in found if k == "throws"]
