@@ -6,8 +6,9 @@ native that declares IOException must document it, and one that documents it
 must declare it.
 The table lives in a documentation file between the two marker lines below.
 
-usage: natives_errors.py --check DOC JAVA_SOURCE...   fails when DOC's table differs
-       natives_errors.py --write DOC JAVA_SOURCE...   puts the table into DOC
+usage: natives_errors.py --check DOC NATIVES_TABLE JAVA_SOURCE...   fails when DOC's table differs
+       natives_errors.py --write DOC NATIVES_TABLE JAVA_SOURCE...   puts the table into DOC
+NATIVES_TABLE (natives.table) gives each native's result with an exception.
 """
 import re
 import sys
@@ -45,7 +46,20 @@ BEGIN = "<!-- The table below is made from the declarations' Javadoc by cmake/na
 END = "<!-- The end of the table made from the Javadoc. -->\n"
 
 
-def table(sources):
+def placeholders(natives_table):
+    """Each native's default result in natives.table, as the table shows it."""
+    shown = {"-": "—", "null": "null", "false": "`false`", "true": "`true`"}
+    found = {}
+    with open(natives_table, encoding="utf-8") as rows:
+        for row in rows:
+            fields = row.split()
+            if len(fields) >= 6 and not fields[0].startswith("#"):
+                found[fields[1]] = shown.get(fields[5], fields[5])
+    return found
+
+
+def table(natives_table, sources):
+    results = placeholders(natives_table)
     rows = []
     for path in sources:
         with open(path, encoding="utf-8") as source:
@@ -58,16 +72,17 @@ def table(sources):
                 result = "; ".join(markdown(v) for k, v in found if k == "return") or "nothing (void)"
                 raised = [f"`{v.split(' ', 1)[0]}` {markdown(v.split(' ', 1)[1]) if ' ' in v else ''}".strip()
                           for k, v in found if k == "throws"]
-                rows.append((match.group("name"), markdown(summary), result, "<br>".join(raised) or "nothing"))
-    text = "| Native | What it does (guarded or open, its thread) | Returns | Raises (class, message: when) |\n"
-    text += "|---|---|---|---|\n"
-    for name, summary, result, raised in rows:
-        text += f"| `{name}` | {summary} | {result} | {raised} |\n"
+                name = match.group("name")
+                rows.append((name, markdown(summary), result, results[name], "<br>".join(raised) or "nothing"))
+    text = "| Native | What it does (guarded or open, its thread) | Returns | With an exception | Raises (class, message: when) |\n"
+    text += "|---|---|---|---|---|\n"
+    for name, summary, result, placeholder, raised in rows:
+        text += f"| `{name}` | {summary} | {result} | {placeholder} | {raised} |\n"
     return text
 
 
 def main(argv):
-    if len(argv) < 4 or argv[1] not in ("--check", "--write"):
+    if len(argv) < 5 or argv[1] not in ("--check", "--write"):
         print(__doc__, file=sys.stderr)
         return 2
     doc = argv[2]
@@ -78,7 +93,7 @@ def main(argv):
         return 1
     before, rest = text.split(BEGIN, 1)
     current, after = rest.split(END, 1)
-    wanted = table(argv[3:])
+    wanted = table(argv[3], argv[4:])
     if argv[1] == "--write":
         with open(doc, "w", encoding="utf-8") as out:
             out.write(before + BEGIN + wanted + END + after)

@@ -170,8 +170,8 @@ add_test(NAME docs.Contract.linux
 # The documentation's table of what each native returns and raises is made
 # from the declarations' Javadoc (cmake/natives_errors.py): the test fails
 # when the two part.
-set(VANTRELL_NATIVES_ERRORS_DOC ${CMAKE_SOURCE_DIR}/docs/errors.md)
 add_test(NAME docs.NativesErrors.linux
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/natives_errors.py --check ${VANTRELL_NATIVES_ERRORS_DOC}
-            ${main_sources}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/natives_errors.py --check docs/natives.md
+            library/natives.table java/src/main/java/com/vantrell/internal/io/BaseFileSystem.java
+            java/src/main/java/com/vantrell/internal/io/win32/FileSystem.java
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

@@ -132,8 +132,8 @@ public class BaseFileSystem {
      *     monitor cancelled
      * @throws IllegalStateException "Not initialized"
      * @throws IllegalArgumentException "Invalid input path": pattern null or with a zero character;
-     *     "Full path not specified on extended attributes": an extended entry's full path is too
-     *     long
+     *     "Full path not specified on extended attributes": an extended listing whose entries' full
+     *     paths exceed 259 characters
      * @throws IOException the system's text: a missing folder, denied access, a bad pattern, a
      *     failure while reading on; "Find next file failed with unknown reason"
      * @throws OutOfMemoryError "To allocate array for copy", or the virtual machine's
