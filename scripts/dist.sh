@@ -67,6 +67,7 @@ cp -r "$release/p2" "$release/maven" "$out/"
 
 first_line() { "$@" 2>/dev/null | head -n 1; }
 package() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
+p2_tool() { grep -o " [^ ]*:$1:[^ ]*" "$root/scripts/p2-tools.txt" | sed 's/^ [^:]*://; s/:/ /'; }
 cat >"$out/RELEASE.md" <<MD
 # vantrell $version
 
@@ -74,7 +75,8 @@ Built by scripts/dist.sh with:
 - gcc $(package g++-mingw-w64-x86-64-posix | sed 's/-.*//') for mingw-w64, posix threads, the C++ run-time linked in
   (Debian packages g++-mingw-w64-x86-64-posix $(package g++-mingw-w64-x86-64-posix), g++-mingw-w64-i686-posix $(package g++-mingw-w64-i686-posix))
 - $(first_line x86_64-w64-mingw32-ld --version) (binutils-mingw-w64 $(package binutils-mingw-w64-x86-64)), mingw-w64 $(package mingw-w64-common)
-- $(first_line "$(cached linux VANTRELL_JAVAC)" -version) (the Java declarations, class files for Java 8)
+- $(first_line "$(cached linux VANTRELL_JAVAC)" -version) (the Java declarations, class files for Java 8) and its javadoc
+- Eclipse's p2 publisher, FeaturesAndBundlesPublisher of $(p2_tool org.eclipse.equinox.p2.publisher.eclipse) and $(p2_tool org.eclipse.equinox.p2.publisher) (the p2 repository; scripts/p2-tools.txt)
 
 Two builds of the same commit with this toolchain give the same bytes
 (scripts/reproducible.sh).
