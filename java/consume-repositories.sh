@@ -5,8 +5,9 @@
 #       the p2 director (scripts/p2.sh) installs the feature HOST from the p2
 #       repository RELEASE, beside a repository of the platform's and the
 #       application's bundles, once for each Windows architecture: each
-#       install holds the host and exactly the fragment of its architecture,
-#       both byte for byte the repository's
+#       install holds the host and exactly the fragment of its architecture
+#       (and the host's source bundle where sources are asked for), byte for
+#       byte the repository's
 #   consume-repositories.sh maven RELEASE GROUP HOST VERSION WORK MAVEN_REPO
 #       mvn dependency:get, offline, with checksums checked, resolves the jar,
 #       sources and javadoc of the host and of each fragment from the Maven
@@ -25,14 +26,20 @@ p2)
     mkdir -p "$work/platform-source/plugins"
     cp "$@" "$work/platform-source/plugins/"
     "$root/scripts/p2.sh" publish "$work/platform-source" "$work/platform" "the platform and the application"
-    for arch in x86_64 x86; do
+    # x86_64 as a target platform that takes sources (PDE's "include source"),
+    # x86 without them.
+    for case in x86_64:true x86:false; do
+        arch=${case%%:*} sources=${case#*:}
         destination="$work/install-$arch"
         "$root/scripts/p2.sh" director -repository "file:$release,file:$work/platform" \
             -installIU "$host.feature.group" -destination "$destination" -profile vantrell -roaming \
+            -profileProperties "org.eclipse.update.install.sources=$sources" \
             -p2.os win32 -p2.ws win32 -p2.arch "$arch" -addJREIU >"$work/director-$arch.log" 2>&1 ||
             { cat "$work/director-$arch.log" >&2; fail "the director could not install $host for $arch"; }
         installed=$(cd "$destination/plugins" && ls | grep -F "$host" | LC_ALL=C sort | tr '\n' ' ')
-        expected="${host}.win32.win32.${arch}_$version.jar ${host}_$version.jar "
+        expected="${host}.win32.win32.${arch}_$version.jar ${host}_$version.jar"
+        [ "$sources" = false ] || expected="$expected ${host}.source_$version.jar"
+        expected=$(printf '%s\n' $expected | LC_ALL=C sort | tr '\n' ' ')
         [ "$installed" = "$expected" ] || fail "win32/win32/$arch installed '$installed', not '$expected'"
         for jar in $expected; do
             cmp "$destination/plugins/$jar" "$release/plugins/$jar" || fail "$jar is not the repository's"

@@ -1,8 +1,8 @@
 # What the release adds to the bundles for the tools Java and Eclipse projects
 # use (linux build, after bundles.cmake): the host bundle's -sources.jar and
 # -javadoc.jar (the JDK's javadoc), the feature that groups the host and both
-# fragments, a p2 repository of the three bundles and the feature (Eclipse's
-# p2 publisher, scripts/p2.sh), and a Maven repository of the three bundles
+# fragments, a p2 repository of the three bundles, the host's source bundle
+# and the feature (Eclipse's p2 publisher, scripts/p2.sh), and a Maven repository of the three bundles
 # (cmake/maven_repository.py). The repositories need both Windows builds'
 # fragments, so they are no part of ALL: scripts/dist.sh builds
 # vantrell_repositories, and so does the tests' fixture.
@@ -102,6 +102,8 @@ add_custom_command(OUTPUT ${release_dir}/repositories.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${p2_stage} ${VANTRELL_P2_REPOSITORY} ${VANTRELL_MAVEN_REPOSITORY}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${p2_stage}/plugins ${p2_stage}/features
     COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_DECLARATIONS_JAR} ${fragments} ${p2_stage}/plugins
+    COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_HOST_SOURCES_JAR}
+            ${p2_stage}/plugins/${VANTRELL_HOST_BUNDLE}.source_${PROJECT_VERSION}.jar
     COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_FEATURE_JAR} ${p2_stage}/features/${host_base}.jar
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/p2.sh publish ${p2_stage} ${VANTRELL_P2_REPOSITORY}
             "vantrell ${PROJECT_VERSION}"

@@ -100,7 +100,7 @@ Then compare SHA256SUMS with the one the release was announced with.
 | \`${host}_$version-sources.jar\`, \`${host}_$version-javadoc.jar\` | its sources (a source bundle) and its API documentation (javadoc) |
 | \`${host}_$version-application-sources.jar\` | the sources of the application's classes that the library binds (FileInfo, FileInfoEx, Principal, UrlEx, ISyncProgressMonitor), to start from |
 | \`${host}_$version-feature.jar\` | the feature $host: the host and each fragment with its platform filter |
-| \`p2/\` | a p2 repository of the feature and the three bundles (install \`$host.feature.group\`) |
+| \`p2/\` | a p2 repository of the feature, the three bundles and the host's source bundle (install \`$host.feature.group\`) |
 | \`maven/\` | a Maven repository of the three bundles: \`$maven_group:ARTIFACT:$version\`, each with its pom, sources and javadoc, checksummed |
 | \`SHA256SUMS\` | the SHA-256 of every other file |
 
