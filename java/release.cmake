@@ -177,3 +177,14 @@ add_test(NAME docs.NativesErrors.linux
             library/natives.table java/src/main/java/com/vantrell/internal/io/BaseFileSystem.java
             java/src/main/java/com/vantrell/internal/io/win32/FileSystem.java
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# The suite with the application's classes to start from in place of the
+# test stand-ins, through the JVM bridge over the 64-bit build: the library
+# binds them and makes its records with them.
+add_test(NAME java.ApplicationSources.x64
+    COMMAND ${VANTRELL_RUN_JUNIT} ${classes_dir}/main:${application_classes}:${classes_dir}/test:${runtime_classpath}
+            ${CMAKE_BINARY_DIR}/lib ${CMAKE_CURRENT_BINARY_DIR}/application-sources-x64
+            -- --scan-class-path ${classes_dir}/test)
+set_tests_properties(java.ApplicationSources.x64 PROPERTIES
+    ENVIRONMENT "VANTRELL_BRIDGE_WINE_RUN=${VANTRELL_BUILDS_DIR}/win64/wine-run;VANTRELL_BRIDGE_HOST=${VANTRELL_BUILDS_DIR}/win64/bin/vantrell_jvm_host.exe;VANTRELL_BRIDGE_STAND_INS=copy-engine"
+    FIXTURES_REQUIRED wine TIMEOUT 300)
