@@ -116,6 +116,7 @@ public class BaseFileSystem {
      * @throws IllegalArgumentException "Invalid input path": path null or with a zero character
      * @throws IOException the system's text: a missing file, a bad path, denied access, a device
      *     (the text of ERROR_NOT_SUPPORTED)
+     * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
     public static native FileInfo nGetFileInfo(String path, String name, int infoFlags) throws IOException;
 
@@ -136,7 +137,8 @@ public class BaseFileSystem {
      *     paths exceed 259 characters
      * @throws IOException the system's text: a missing folder, denied access, a bad pattern, a
      *     failure while reading on; "Find next file failed with unknown reason"
-     * @throws OutOfMemoryError "To allocate array for copy", or the virtual machine's
+     * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
+     *     "To allocate array for copy", or the virtual machine's
      * @throws RuntimeException whatever the monitor's {@code isCanceled()} throws
      */
     public static native FileInfo[] nListFileInfos(String pattern, int infoFlags, IProgressMonitor monitor,
@@ -157,6 +159,7 @@ public class BaseFileSystem {
      * @throws IllegalArgumentException "Invalid input path": path null or with a zero character
      * @throws IOException the system's text: a missing file, denied access, a read-only file or one
      *     held open elsewhere (no time changed), or a failed time or attribute step
+     * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
     public static native void nSetFileInfo(String path, int changeFlags, long modified, long accessed,
                                            long created, int fileMode) throws IOException;
@@ -170,7 +173,8 @@ public class BaseFileSystem {
      * @throws IllegalStateException "Not initialized"
      * @throws IllegalArgumentException "Invalid input path": sid null or with a zero character
      * @throws IOException the system's text: no valid identifier, or no account for it
-     * @throws OutOfMemoryError "Cannot allocate memory for principal"
+     * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
+     *     "Cannot allocate memory for principal"
      */
     public static native Principal nGetUser(String sid, int unused) throws IOException;
 
@@ -183,7 +187,8 @@ public class BaseFileSystem {
      * @throws IllegalStateException "Not initialized"
      * @throws IllegalArgumentException "Invalid input path": sid null or with a zero character
      * @throws IOException the system's text: no valid identifier, or no account for it
-     * @throws OutOfMemoryError "Cannot allocate memory for principal"
+     * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
+     *     "Cannot allocate memory for principal"
      */
     public static native Principal nGetGroup(String sid, int unused) throws IOException;
 
@@ -199,7 +204,8 @@ public class BaseFileSystem {
      * @throws IOException the system's text: the link cannot be opened, or is no reparse point;
      *     "Not a link or reparse point", "Not a symbolic link" (a junction, ...), "Invalid symbolic
      *     link offset/length"
-     * @throws OutOfMemoryError "Cannot allocate reparse data buffer"
+     * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
+     *     "Cannot allocate reparse data buffer"
      */
     public static native String nReadSymbolicLink(String path) throws IOException;
 
@@ -216,6 +222,7 @@ public class BaseFileSystem {
      * @throws NullPointerException "path to link", "path to target"
      * @throws IllegalArgumentException "Invalid input path": a zero character
      * @throws IOException the system's text: a missing privilege, an existing link path, ...
+     * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
     public static native void nCreateSymbolicLink(String link, String target, boolean directory)
         throws IOException;
@@ -236,6 +243,7 @@ public class BaseFileSystem {
      * @throws IllegalArgumentException "Invalid input path": a zero character
      * @throws IOException "CopyFile failed 'the system's text'": an existing destination with
      *     failIfExists, a missing source, denied access, a full disk, a device
+     * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      * @throws RuntimeException whatever the monitor's {@code bytesTransferred} throws (the copy
      *     stops)
      */
@@ -255,6 +263,7 @@ public class BaseFileSystem {
      * @throws NullPointerException "source", "destination"
      * @throws IllegalArgumentException "Invalid input path": a zero character
      * @throws IOException "MoveFile failed 'the system's text'"
+     * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      * @throws RuntimeException whatever the monitor's {@code bytesTransferred} throws
      */
     public static native long nMoveFileCallback(String source, String destination, boolean failIfExists,
@@ -272,7 +281,8 @@ public class BaseFileSystem {
      * @throws IllegalArgumentException "Invalid path 1", "Invalid path 2": a zero character
      * @throws IOException "Cannot open file 1", "Cannot open file 2" (missing, a folder, denied, in
      *     use, a device: no system text), "Error reading file 1", "Error reading file 2"
-     * @throws OutOfMemoryError "Cannot allocate comparison buffers"
+     * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
+     *     "Cannot allocate comparison buffers"
      * @throws RuntimeException whatever the monitor's {@code isCanceled()} throws
      */
     public static native boolean nCompareByteByByte(String file1, String file2, IProgressMonitor monitor)

@@ -57,6 +57,7 @@ public class FileSystem extends BaseFileSystem {
      *     {@link #nFindCloseChangeNotification}
      * @throws IllegalArgumentException "Invalid input path": folder null or with a zero character
      * @throws IOException the system's text: a missing folder, not a folder, denied access
+     * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
     public static native long nFindFirstChangeNotification(String folder, boolean watchSubtree, int filter)
         throws IOException;
@@ -148,10 +149,12 @@ public class FileSystem extends BaseFileSystem {
      * @throws IllegalStateException "Not initialized"
      * @throws NullPointerException "Null path"
      * @throws IllegalArgumentException "Invalid path": a zero character, a name the ordinary form
-     *     rewrites, or no folder and name to split
+     *     rewrites, or no folder and name to split; "Invalid input path": the path's characters
+     *     cannot be had
      * @throws IOException "GetDesktopFolder failed: '...'", "Resolve of directory failed: '...'",
      *     "BindToObject failed: '...'", "Resolve file failed: '...'" with the system's text
-     * @throws OutOfMemoryError "Cannot allocate native paths array"
+     * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
+     *     "Cannot allocate native paths array"
      */
     public static native long nGetThumbnail(String path, int width, int height, int unused)
         throws IOException;
