@@ -132,7 +132,8 @@ public class FileSystem extends BaseFileSystem {
      *
      * @param nativeObject a value of {@link #nShellMenuAttach} not destroyed yet
      * @throws IllegalStateException "Not initialized"
-     * @throws NullPointerException "nativeObject": 0
+     * @throws NullPointerException "nativeObject": 0 (the 32-bit library does nothing for a value
+     *     whose low 32 bits are 0)
      * @throws IllegalArgumentException "Unknown nativeObject": destroyed already, or never returned
      */
     public static native void nShellMenuDestroy(long nativeObject);
