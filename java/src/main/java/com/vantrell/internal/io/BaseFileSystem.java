@@ -93,7 +93,8 @@ public class BaseFileSystem {
      * @throws NoClassDefFoundError a bound class is missing: the virtual machine's error, whose
      *     message is the class's name ({@code com/vantrell/io/UrlEx})
      * @throws NoSuchMethodError a bound constructor or method is missing: the virtual machine's
-     *     error, whose message names the member
+     *     error, whose message names it (HotSpot: the class, member and signature,
+     *     {@code Lcom/vantrell/io/UrlEx;.<init>(Ljava/lang/String;J)V})
      * @throws IllegalStateException "Cannot find class " and the class's name, or "Cannot find
      *     method " and the class, member and signature
      *     ({@code Cannot find method com/vantrell/io/UrlEx.<init>(Ljava/lang/String;J)V}), when the
