@@ -118,23 +118,6 @@ add_custom_command(OUTPUT ${release_dir}/repositories.stamp
 add_custom_target(vantrell_repositories DEPENDS ${release_dir}/repositories.stamp)
 add_dependencies(vantrell_repositories vantrell_declarations_jar vantrell_host_documentation)
 
-# The repositories consumed by their own clients (java/consume-repositories.sh):
-# the p2 director installs the feature for each Windows architecture beside a
-# repository of the platform's bundle and the test's application bundle;
-# mvn resolves every artifact offline from the Maven repository.
-add_test(NAME release.Repositories.Build.linux
-    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vantrell_repositories)
-set_tests_properties(release.Repositories.Build.linux PROPERTIES FIXTURES_SETUP repositories)
-set(consume ${CMAKE_CURRENT_SOURCE_DIR}/consume-repositories.sh)
-add_test(NAME release.P2Director.linux
-    COMMAND ${consume} p2 ${VANTRELL_P2_REPOSITORY} ${VANTRELL_HOST_BUNDLE} ${PROJECT_VERSION}
-            ${CMAKE_CURRENT_BINARY_DIR}/p2-director ${VANTRELL_JAVA_LIB_org.eclipse.equinox.common}
-            ${application_jar})
-add_test(NAME release.MavenResolve.linux
-    COMMAND ${consume} maven ${VANTRELL_MAVEN_REPOSITORY} ${VANTRELL_MAVEN_GROUP} ${VANTRELL_HOST_BUNDLE}
-            ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/maven-resolve ${CMAKE_SOURCE_DIR}/build/maven-repo)
-set_tests_properties(release.P2Director.linux release.MavenResolve.linux PROPERTIES
-    FIXTURES_REQUIRED repositories TIMEOUT 120)
 
 # The application's contract from java_side.table (cmake/contract.cmake): the
 # document, checked against docs/contract.md, and the sources of the
@@ -188,3 +171,42 @@ add_test(NAME java.ApplicationSources.x64
 set_tests_properties(java.ApplicationSources.x64 PROPERTIES
     ENVIRONMENT "VANTRELL_BRIDGE_WINE_RUN=${VANTRELL_BUILDS_DIR}/win64/wine-run;VANTRELL_BRIDGE_HOST=${VANTRELL_BUILDS_DIR}/win64/bin/vantrell_jvm_host.exe;VANTRELL_BRIDGE_STAND_INS=copy-engine"
     FIXTURES_REQUIRED wine TIMEOUT 300)
+
+# The repositories consumed by their own clients (java/consume-repositories.sh):
+# the p2 director installs the feature for each Windows architecture beside a
+# repository of the platform's bundles (the Eclipse runtime's of
+# scripts/p2-tools.txt, org.eclipse.equinox.common and org.eclipse.core.runtime
+# among them) and an application's bundle of the classes to start from; mvn
+# resolves every artifact offline from the Maven repository.
+set(starter_bundle ${release_dir}/application-bundle.jar)
+vantrell_jar(${starter_bundle}
+    MANIFEST "Bundle-ManifestVersion: 2
+Bundle-SymbolicName: com.vantrell.example.application
+Bundle-Version: ${PROJECT_VERSION}
+Bundle-Name: an application's classes that the library binds, as the release's sources begin them
+Export-Package: com.vantrell.interfaces;version=\"${PROJECT_VERSION}\",com.vantrell.io;version=\"${PROJECT_VERSION}\"
+Require-Capability: osgi.ee;filter:=\"(&(osgi.ee=JavaSE)(version>=1.8))\"
+"
+    TREES ${application_classes}
+    DEPENDS ${application_classes}.stamp)
+add_custom_target(vantrell_application_bundle ALL DEPENDS ${starter_bundle})
+file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/p2-tools.txt p2_tools REGEX "^[^#].*\\.jar ")
+set(platform_bundles "")
+foreach(row IN LISTS p2_tools)
+    string(REGEX REPLACE " .*" "" jar "${row}")
+    if(NOT jar MATCHES "^org\\.eclipse\\.equinox\\.launcher-")
+        list(APPEND platform_bundles ${CMAKE_SOURCE_DIR}/build/p2-tools/${jar})
+    endif()
+endforeach()
+add_test(NAME release.Repositories.Build.linux
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vantrell_repositories)
+set_tests_properties(release.Repositories.Build.linux PROPERTIES FIXTURES_SETUP repositories)
+set(consume ${CMAKE_CURRENT_SOURCE_DIR}/consume-repositories.sh)
+add_test(NAME release.P2Director.linux
+    COMMAND ${consume} p2 ${VANTRELL_P2_REPOSITORY} ${VANTRELL_HOST_BUNDLE} ${PROJECT_VERSION}
+            ${CMAKE_CURRENT_BINARY_DIR}/p2-director ${starter_bundle} ${platform_bundles})
+add_test(NAME release.MavenResolve.linux
+    COMMAND ${consume} maven ${VANTRELL_MAVEN_REPOSITORY} ${VANTRELL_MAVEN_GROUP} ${VANTRELL_HOST_BUNDLE}
+            ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/maven-resolve ${CMAKE_SOURCE_DIR}/build/maven-repo)
+set_tests_properties(release.P2Director.linux release.MavenResolve.linux PROPERTIES
+    FIXTURES_REQUIRED repositories TIMEOUT 120)
