@@ -1,10 +1,11 @@
 # What the release adds to the bundles for the tools Java and Eclipse projects
 # use (linux build, after bundles.cmake): the host bundle's -sources.jar and
-# -javadoc.jar (the JDK's javadoc), the feature that groups the host and both
-# fragments, a p2 repository of the three bundles, the host's source bundle
-# and the feature (Eclipse's p2 publisher, scripts/p2.sh), and a Maven repository of the three bundles
-# (cmake/maven_repository.py). The repositories need both Windows builds'
-# fragments, so they are no part of ALL: scripts/dist.sh builds
+# -javadoc.jar (the JDK's javadoc), the application's classes to start from
+# and the contract, the feature that groups the host and both fragments, a p2
+# repository of the three bundles, the host's source bundle and the feature
+# (Eclipse's p2 publisher, scripts/p2.sh), and a Maven repository of the three
+# bundles (cmake/maven_repository.py). The repositories need both Windows
+# builds' fragments, so they are no part of ALL: scripts/dist.sh builds
 # vantrell_repositories, and so does the tests' fixture.
 find_program(VANTRELL_JAVADOC javadoc PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH REQUIRED)
 set(VANTRELL_MAVEN_GROUP com.vantrell CACHE STRING "groupId of the bundles in the release's Maven repository")
