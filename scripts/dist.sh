@@ -1,14 +1,17 @@
 #!/bin/sh
 # Builds the release folder: both DLLs and their symbol files, the OSGi
-# fragment of each architecture, the Java declarations' bundle, RELEASE.md
-# and SHA256SUMS. Everything comes from the builds of the presets win32,
+# fragment of each architecture, the Java declarations' bundle with its
+# -sources.jar and -javadoc.jar, the feature, a p2 repository and a Maven
+# repository of the bundles, RELEASE.md and SHA256SUMS. Everything comes from the builds of the presets win32,
 # win64 (the DLLs and the fragments made from them) and linux (the jar); a
 # build that exists is reused, one that does not is configured as
 # scripts/build.sh configures it (so that scripts/test.sh can reuse it), and
 # only the release's targets are built.
 # usage: scripts/dist.sh [OUT]        (default: dist/ in the checkout)
 # VANTRELL_BUILD_DIR puts the builds elsewhere than build/ (scripts/reproducible.sh);
-# VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it).
+# VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it);
+# SOURCE_DATE_EPOCH (default: the last commit's time, else 0) is the p2
+# repository's time stamp.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/dist}"
@@ -33,9 +36,14 @@ cached() {  # preset variable
 }
 build win32 vantrell vantrell_fragment
 build win64 vantrell vantrell_fragment
-build linux vantrell_declarations_jar
+# The repositories are made anew for each release (their time stamp).
+rm -f "$builds/linux/java/release/repositories.stamp"
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)}"
+export SOURCE_DATE_EPOCH
+build linux vantrell_declarations_jar vantrell_application_sources vantrell_repositories
 version=$(cached win64 CMAKE_PROJECT_VERSION)
 host=$(cached win64 VANTRELL_HOST_BUNDLE)
+maven_group=$(cached linux VANTRELL_MAVEN_GROUP)
 for preset in win32 linux; do
     [ "$(cached $preset CMAKE_PROJECT_VERSION)" = "$version" ] && [ "$(cached $preset VANTRELL_HOST_BUNDLE)" = "$host" ] ||
         { echo "dist: build/$preset was configured for another version or host bundle" >&2; exit 1; }
@@ -52,9 +60,14 @@ for pair in win32:x86 win64:x86_64; do
         { echo "dist: $fragment does not carry $arch/vantrell.dll" >&2; exit 1; }
 done
 cp "$builds/linux/java/bundles/${host}_$version.jar" "$out/"
+release="$builds/linux/java/release"
+cp "$release/${host}_$version-sources.jar" "$release/${host}_$version-javadoc.jar" \
+    "$release/${host}_$version-feature.jar" "$release/${host}_$version-application-sources.jar" "$out/"
+cp -r "$release/p2" "$release/maven" "$out/"
 
 first_line() { "$@" 2>/dev/null | head -n 1; }
 package() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
+p2_tool() { grep -o " [^ ]*:$1:[^ ]*" "$root/scripts/p2-tools.txt" | sed 's/^ [^:]*://; s/:/ /'; }
 cat >"$out/RELEASE.md" <<MD
 # vantrell $version
 
@@ -62,7 +75,8 @@ Built by scripts/dist.sh with:
 - gcc $(package g++-mingw-w64-x86-64-posix | sed 's/-.*//') for mingw-w64, posix threads, the C++ run-time linked in
   (Debian packages g++-mingw-w64-x86-64-posix $(package g++-mingw-w64-x86-64-posix), g++-mingw-w64-i686-posix $(package g++-mingw-w64-i686-posix))
 - $(first_line x86_64-w64-mingw32-ld --version) (binutils-mingw-w64 $(package binutils-mingw-w64-x86-64)), mingw-w64 $(package mingw-w64-common)
-- $(first_line "$(cached linux VANTRELL_JAVAC)" -version) (the Java declarations, class files for Java 8)
+- $(first_line "$(cached linux VANTRELL_JAVAC)" -version) (the Java declarations, class files for Java 8) and its javadoc
+- Eclipse's p2 publisher, FeaturesAndBundlesPublisher of $(p2_tool org.eclipse.equinox.p2.publisher.eclipse) and $(p2_tool org.eclipse.equinox.p2.publisher) (the p2 repository; scripts/p2-tools.txt)
 
 Two builds of the same commit with this toolchain give the same bytes
 (scripts/reproducible.sh).
@@ -83,6 +97,11 @@ Then compare SHA256SUMS with the one the release was announced with.
 | \`$host.win32.win32.x86_$version.jar\` | OSGi fragment with x86/vantrell.dll for the bundle $host |
 | \`$host.win32.win32.x86_64_$version.jar\` | OSGi fragment with x86_64/vantrell.dll for the bundle $host |
 | \`${host}_$version.jar\` | the Java declarations of the natives as the bundle $host |
+| \`${host}_$version-sources.jar\`, \`${host}_$version-javadoc.jar\` | its sources (a source bundle) and its API documentation (javadoc) |
+| \`${host}_$version-application-sources.jar\` | the sources of the application's classes that the library binds (FileInfo, FileInfoEx, Principal, UrlEx, ISyncProgressMonitor), to start from |
+| \`${host}_$version-feature.jar\` | the feature $host: the host and each fragment with its platform filter |
+| \`p2/\` | a p2 repository of the feature, the three bundles and the host's source bundle (install \`$host.feature.group\`) |
+| \`maven/\` | a Maven repository of the three bundles: \`$maven_group:ARTIFACT:$version\`, each with its pom, sources and javadoc, checksummed |
 | \`SHA256SUMS\` | the SHA-256 of every other file |
 
 A crash address in vantrell.dll maps to its function and line with the

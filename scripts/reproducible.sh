@@ -2,7 +2,8 @@
 # Checks that the release is reproducible: the committed tree (HEAD) is built
 # twice from scratch, from two different folders, into a release folder each
 # (scripts/dist.sh: both DLLs, their symbol files, the fragments, the Java
-# declarations' jar, RELEASE.md, SHA256SUMS), and every file of the two
+# declarations' jar with its sources and javadoc, the feature, the p2 and
+# Maven repositories, RELEASE.md, SHA256SUMS), and every file of the two
 # folders must be byte for byte the same. Prints the release's SHA256SUMS.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,6 +11,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantrell-reproducible.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 commit="$(git -C "$root" rev-parse HEAD)"
+# The copies have no history and no tools of their own: the commit's time
+# stamps the p2 repository, and the checkout's p2 tools make it.
+SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct "$commit")"
+VANTRELL_P2_TOOLS="$root/build/p2-tools"
+export SOURCE_DATE_EPOCH VANTRELL_P2_TOOLS
 
 build_once() {  # folder
     mkdir -p "$1/src"

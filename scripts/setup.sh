@@ -118,18 +118,23 @@ if [ "$(cat "$java_home/installed" 2>/dev/null)" != "$java_wheel" ]; then
     echo "$java_wheel" >"$java_home/installed"
 fi
 
-# The platform's Java libraries (scripts/java-libs.txt), each checked against
-# its SHA-256; one already in place with the right checksum is kept.
-libs="$root/build/java-libs"
-mkdir -p "$libs"
-grep -v -e '^#' -e '^[[:space:]]*$' "$root/scripts/java-libs.txt" | while read -r file artifact sha256; do
-    if echo "$sha256  $libs/$file" | sha256sum --check --quiet --status - 2>/dev/null; then continue; fi
-    echo "setup: fetching $artifact into build/java-libs" >&2
-    rm -f "$libs/$file"
-    if ! mvn --batch-mode --quiet dependency:copy -Dartifact="$artifact" -DoutputDirectory="$libs" \
-        -Dmaven.repo.local="$root/build/maven-repo" >"$libs/mvn.log" 2>&1; then
-        cat "$libs/mvn.log" >&2
-        exit 1
-    fi
-    echo "$sha256  $libs/$file" | sha256sum --check --quiet -
-done
+# The platform's Java libraries (scripts/java-libs.txt) and Eclipse's p2
+# tools (scripts/p2-tools.txt), each checked against its SHA-256; one already
+# in place with the right checksum is kept.
+fetch_listed() {  # list folder
+    libs="$root/build/$2"
+    mkdir -p "$libs"
+    grep -v -e '^#' -e '^[[:space:]]*$' "$root/scripts/$1" | while read -r file artifact sha256; do
+        if echo "$sha256  $libs/$file" | sha256sum --check --quiet --status - 2>/dev/null; then continue; fi
+        echo "setup: fetching $artifact into build/$2" >&2
+        rm -f "$libs/$file"
+        if ! mvn --batch-mode --quiet dependency:copy -Dartifact="$artifact" -DoutputDirectory="$libs" \
+            -Dmaven.repo.local="$root/build/maven-repo" >"$libs/mvn.log" 2>&1; then
+            cat "$libs/mvn.log" >&2
+            exit 1
+        fi
+        echo "$sha256  $libs/$file" | sha256sum --check --quiet -
+    done
+}
+fetch_listed java-libs.txt java-libs
+fetch_listed p2-tools.txt p2-tools

@@ -3,7 +3,32 @@
 #include "errors.h"
 #include "scoped_jni.h"
 
+#include <cstdio>
+
 namespace vantrell {
+
+namespace {
+
+// The written texts "Cannot find class" and "Cannot find method", followed by
+// what is missing: "Cannot find method com/vantrell/io/UrlEx.<init>(Ljava/lang/String;J)V".
+// A name too long for the buffer is cut; the text still begins as written.
+struct MissingBindingText {
+    char text[512];
+};
+
+MissingBindingText missingClassText(const char* className) {
+    MissingBindingText message{};
+    std::snprintf(message.text, sizeof message.text, "Cannot find class %s", className);
+    return message;
+}
+
+MissingBindingText missingMethodText(const char* className, const char* memberName, const char* signature) {
+    MissingBindingText message{};
+    std::snprintf(message.text, sizeof message.text, "Cannot find method %s.%s%s", className, memberName, signature);
+    return message;
+}
+
+}  // namespace
 
 std::atomic<InitState> initState{NotTried};
 JavaBindings javaBindings;
@@ -15,11 +40,11 @@ bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberNa
 
     LocalRef<jclass> cls(env, env->FindClass(className));
     if (!cls) {
-        if (!env->ExceptionCheck()) throwIllegalState(env, "Cannot find class");
+        if (!env->ExceptionCheck()) throwIllegalState(env, missingClassText(className).text);
         return false;
     }
     jmethodID method = env->GetMethodID(cls.get(), memberName, signature);
-    if (!method) return throwIllegalState(env, "Cannot find method");
+    if (!method) return throwIllegalState(env, missingMethodText(className, memberName, signature).text);
     const PermanentGlobalRef<jclass> global = PermanentGlobalRef<jclass>::make(env, cls.get());
     if (!global) return false;
     cls.reset();

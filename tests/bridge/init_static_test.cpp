@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                         f.missingClass = javaside::principal.className;
                         f.missingClassRaises = false;
                     },
-                    "java/lang/IllegalStateException", "Cannot find class"},
+                    "java/lang/IllegalStateException", "Cannot find class com/vantrell/io/Principal"},
         FailureCase{"MethodMissingWithError",
                     [](host::Faults& f) {
                         f.missingMethodClass = javaside::isCanceled.className;
@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                         f.missingMethodName = javaside::bytesTransferred.member;
                         f.missingMethodRaises = false;
                     },
-                    "java/lang/IllegalStateException", "Cannot find method"},
+                    "java/lang/IllegalStateException",
+                    "Cannot find method com/vantrell/interfaces/ISyncProgressMonitor.bytesTransferred(J)Z"},
         FailureCase{"NoLocalCapacity", [](host::Faults& f) { f.failCall(1, {"EnsureLocalCapacity"}, true); },
                     "java/lang/OutOfMemoryError", ""},
         FailureCase{"NoGlobalReference", [](host::Faults& f) { f.failCall(1, {"NewGlobalRef"}, true); }, "", ""}),

@@ -1,6 +1,6 @@
 package com.vantrell.sample;
 
-import java.util.function.Consumer;
+import java.io.IOException;
 import org.eclipse.core.runtime.IProgressMonitor;
 import org.eclipse.core.runtime.NullProgressMonitor;
 import org.eclipse.core.runtime.SubMonitor;
@@ -57,15 +57,20 @@ final class Progress extends NullProgressMonitor {
         };
     }
 
+    /** Work on a worker thread: the natives declare the IOException they raise. */
+    interface Work {
+        void run(IProgressMonitor monitor) throws IOException;
+    }
+
     /**
      * Runs the work on a thread of its own: the natives block while the system works, and the
      * window's thread must keep dispatching its events (and the library's menu natives).
      */
-    static void onWorker(Display display, String name, Progress progress, Consumer<IProgressMonitor> work) {
+    static void onWorker(Display display, String name, Progress progress, Work work) {
         Thread worker = new Thread(() -> {
             try {
-                work.accept(progress);
-            } catch (Exception e) {  // the natives raise IOException too
+                work.run(progress);
+            } catch (IOException | RuntimeException e) {
                 display.asyncExec(() -> {
                     throw new IllegalStateException("the " + name + " failed", e);
                 });

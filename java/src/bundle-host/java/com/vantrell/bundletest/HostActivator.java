@@ -2,6 +2,7 @@ package com.vantrell.bundletest;
 
 import com.vantrell.internal.io.BaseFileSystem;
 import com.vantrell.io.FileInfo;
+import java.io.IOException;
 import java.util.Arrays;
 import java.util.Hashtable;
 import org.osgi.framework.BundleActivator;
@@ -16,7 +17,7 @@ import org.osgi.framework.BundleContext;
  */
 public final class HostActivator implements BundleActivator {
     @Override
-    public void start(BundleContext context) {
+    public void start(BundleContext context) throws IOException {
         System.loadLibrary("vantrell");
         BaseFileSystem.nInitStatic();
         String folder = context.getProperty("vantrell.bundletest.folder");

@@ -13,6 +13,7 @@ import com.vantrell.io.FileInfo;
 import java.io.DataInputStream;
 import java.io.EOFException;
 import java.io.IOException;
+import java.io.UncheckedIOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.InetAddress;
@@ -79,8 +80,12 @@ class BridgeTest {
             @Override
             public boolean isCanceled() {
                 assertEquals(caller, Thread.currentThread());
-                FileInfo inner = BaseFileSystem.nGetFileInfo(windowsPath(root.resolve("entry2")), "entry2", 0);
-                sizesSeenFromTheMonitor.add(inner.getSize());
+                try {
+                    FileInfo inner = BaseFileSystem.nGetFileInfo(windowsPath(root.resolve("entry2")), "entry2", 0);
+                    sizesSeenFromTheMonitor.add(inner.getSize());
+                } catch (IOException e) {
+                    throw new UncheckedIOException(e);
+                }
                 return false;
             }
         };

@@ -9,6 +9,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
 import com.vantrell.internal.io.win32.FileSystem;
+import java.io.IOException;
 import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -92,7 +93,7 @@ class SwtContextMenuTest extends InitialisedTest {
         return item;
     }
 
-    private void attach() {
+    private void attach() throws IOException {
         shellMenu = FileSystem.nShellMenuAttach(window.shell.handle, popup.handle, paths, true, 0);
         assertNotEquals(0, shellMenu);
         assertNotEquals(swtProcedure, SuiteNatives.nWindowProcedure(window.shell.handle), "the library's in front");
@@ -155,7 +156,7 @@ class SwtContextMenuTest extends InitialisedTest {
     }
 
     /** Attached with Wine's shell or with the stand-in shell that claims everything. */
-    private void attach(boolean standIn) {
+    private void attach(boolean standIn) throws IOException {
         if (standIn) {
             useStandInShell();
         }
@@ -177,7 +178,7 @@ class SwtContextMenuTest extends InitialisedTest {
 
     @ParameterizedTest(name = "stand-in shell: {0}")
     @ValueSource(booleans = {false, true})
-    void theMenusEventsFireAndSwtsItemsRunTheirSelection(boolean standIn) {
+    void theMenusEventsFireAndSwtsItemsRunTheirSelection(boolean standIn) throws IOException {
         attach(standIn);
         showAndChoose(keysTo("Open here"));
         assertEquals(List.of("show", "hide", "Open here"), events, "the menu's events and its item's Selection");
@@ -190,7 +191,7 @@ class SwtContextMenuTest extends InitialisedTest {
 
     @ParameterizedTest(name = "stand-in shell: {0}")
     @ValueSource(booleans = {false, true})
-    void swtDrawsTheImageOfItsOwnItem(boolean standIn) {
+    void swtDrawsTheImageOfItsOwnItem(boolean standIn) throws IOException {
         attach(standIn);
         // As the menu asks for an item with a callback bitmap: without SWT the size stays 0.
         int id = idOf(popup, "Open here");
@@ -203,7 +204,7 @@ class SwtContextMenuTest extends InitialisedTest {
 
     @ParameterizedTest(name = "stand-in shell: {0}")
     @ValueSource(booleans = {false, true})
-    void theMenuBarAndItsAcceleratorKeepWorking(boolean standIn) {
+    void theMenuBarAndItsAcceleratorKeepWorking(boolean standIn) throws IOException {
         attach(standIn);
         // The menu bar's item chosen, then its accelerator typed: Ctrl held, R pressed.
         int refreshId = idOf(refresh.getParent(), "Refresh\tCtrl+R");
@@ -223,7 +224,7 @@ class SwtContextMenuTest extends InitialisedTest {
 
     @ParameterizedTest(name = "stand-in shell: {0}")
     @ValueSource(booleans = {false, true})
-    void theShellResizesAndPaints(boolean standIn) {
+    void theShellResizesAndPaints(boolean standIn) throws IOException {
         attach(standIn);
         int width = window.shell.getSize().x + 40;
         int resizes = window.resizes;
@@ -237,7 +238,7 @@ class SwtContextMenuTest extends InitialisedTest {
 
     @ParameterizedTest(name = "stand-in shell: {0}")
     @ValueSource(booleans = {false, true})
-    void aShellItemChosenWithTheKeyboardReachesTheShell(boolean standIn) {
+    void aShellItemChosenWithTheKeyboardReachesTheShell(boolean standIn) throws IOException {
         attach(standIn);
         if (standIn) {
             showAndChoose(keysTo("Stand-in command 7"));
@@ -253,7 +254,7 @@ class SwtContextMenuTest extends InitialisedTest {
     /** Where the application destroys the object, and whether the chosen command still runs. */
     @ParameterizedTest(name = "destroyed from {0}")
     @ValueSource(strings = {"the menu's Hide", "asyncExec from the menu's Hide", "an SWT item's Selection"})
-    void destroyedWhereTheApplicationDestroysIt(String moment) {
+    void destroyedWhereTheApplicationDestroysIt(String moment) throws IOException {
         attach();
         boolean chooseShellItem = !moment.equals("an SWT item's Selection");
         if (moment.equals("the menu's Hide")) {
@@ -282,7 +283,7 @@ class SwtContextMenuTest extends InitialisedTest {
     }
 
     @Test
-    void swtItemsWithIdentifiersInTheShellsRangeRunTheirOwnSelection() {
+    void swtItemsWithIdentifiersInTheShellsRangeRunTheirOwnSelection() throws IOException {
         // SWT numbers the items of a display from 108 up; an application with about 9,900 live
         // items gives its popup's items the identifiers 9998 to 10027.
         Menu filler = new Menu(window.shell, SWT.POP_UP);

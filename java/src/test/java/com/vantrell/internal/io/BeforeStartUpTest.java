@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
 import com.vantrell.internal.io.win32.FileSystem;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.Map;
@@ -47,7 +48,7 @@ class BeforeStartUpTest {
     }
 
     @Test
-    void changeNotificationsWorkWithoutStartUp(@TempDir Path folder) {
+    void changeNotificationsWorkWithoutStartUp(@TempDir Path folder) throws IOException {
         NullPointerException thrown =
             assertThrows(NullPointerException.class, () -> FileSystem.nWaitForMultipleObjects(null, false, 0));
         assertEquals("handles", thrown.getMessage());

@@ -143,7 +143,7 @@ class FileInfoTest extends InitialisedTest {
     }
 
     @Test
-    void aListingOfNothingOrOfAMissingFolder() {
+    void aListingOfNothingOrOfAMissingFolder() throws IOException {
         FileInfo[] none = BaseFileSystem.nListFileInfos(windowsPath(folder) + "\\*", 0, null, 10);
         assertEquals(0, none.length);
         assertEquals(FileInfo[].class, none.getClass());

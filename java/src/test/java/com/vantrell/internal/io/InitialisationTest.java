@@ -4,11 +4,12 @@ import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import com.vantrell.io.Principal;
+import java.io.IOException;
 import org.junit.jupiter.api.Test;
 
 class InitialisationTest {
     @Test
-    void startUpBindsTheApplicationsClassesOnceAndLaterCallsDoNothing() {
+    void startUpBindsTheApplicationsClassesOnceAndLaterCallsDoNothing() throws IOException {
         assertDoesNotThrow(NativeLibrary::initialise);
         assertDoesNotThrow(BaseFileSystem::nInitStatic);
         // A guarded native works: the bindings are in place.

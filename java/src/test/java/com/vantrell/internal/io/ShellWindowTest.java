@@ -116,7 +116,7 @@ class ShellWindowTest extends InitialisedTest {
         long popup = SuiteNatives.nCreatePopupMenu();
         long[] shellMenu = new long[1];
         try {
-            SuiteNatives.nRunOnWindowThread(window, () -> {
+            SuiteNatives.onWindowThread(window, () -> {
                 SuiteNatives.nOleInitialize();
                 shellMenu[0] = FileSystem.nShellMenuAttach(window, popup, paths, true, 0);
             });
@@ -140,7 +140,7 @@ class ShellWindowTest extends InitialisedTest {
             assertArrayEquals(paths, SuiteNatives.nClipboardFiles());
 
             long[] thumbnail = {-1};
-            SuiteNatives.nRunOnWindowThread(window, () -> thumbnail[0] = FileSystem.nGetThumbnail(paths[0], 32, 32, 0));
+            SuiteNatives.onWindowThread(window, () -> thumbnail[0] = FileSystem.nGetThumbnail(paths[0], 32, 32, 0));
             assertEquals(0, thumbnail[0], "Wine has no thumbnail extractor");
         } finally {
             destroyOnWindowThread(window, shellMenu[0], popup);
@@ -160,7 +160,7 @@ class ShellWindowTest extends InitialisedTest {
         long[] shellMenu = new long[1];
         long[] thumbnail = new long[1];
         try {
-            SuiteNatives.nRunOnWindowThread(window, () -> {
+            SuiteNatives.onWindowThread(window, () -> {
                 SuiteNatives.nOleInitialize();
                 shellMenu[0] = FileSystem.nShellMenuAttach(window, popup, new String[] {path}, true, 0);
                 thumbnail[0] = FileSystem.nGetThumbnail(path, 32, 32, 0);
@@ -176,7 +176,7 @@ class ShellWindowTest extends InitialisedTest {
             // The menu shown as the application shows it: its loop sends WM_INITMENUPOPUP, and the
             // first item, chosen with the keyboard, comes back as a posted WM_COMMAND.
             boolean[] chosen = new boolean[1];
-            SuiteNatives.nRunOnWindowThread(window, () -> chosen[0] = SuiteNatives.nTrackPopupMenu(
+            SuiteNatives.onWindowThread(window, () -> chosen[0] = SuiteNatives.nTrackPopupMenu(
                 window, popup, new int[] {SuiteNatives.VK_DOWN, SuiteNatives.VK_RETURN}));
             assertTrue(chosen[0]);
             await(() -> SuiteNatives.nStandInShellCalls()[2] == 2, "the chosen command to reach the shell");

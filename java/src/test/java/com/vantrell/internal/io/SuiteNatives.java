@@ -86,6 +86,26 @@ final class SuiteNatives {
     /** Runs the task on the thread that owns the window, waiting for it; rethrows what it throws. */
     static native void nRunOnWindowThread(long window, Runnable task);
 
+    /** A task of {@link #onWindowThread}: the library's natives that raise IOException declare it. */
+    interface WindowTask {
+        void run() throws java.io.IOException;
+    }
+
+    /** {@link #nRunOnWindowThread} for a task that may throw the natives' IOException, rethrown as such. */
+    static void onWindowThread(long window, WindowTask task) throws java.io.IOException {
+        try {
+            nRunOnWindowThread(window, () -> {
+                try {
+                    task.run();
+                } catch (java.io.IOException e) {
+                    throw new java.io.UncheckedIOException(e);
+                }
+            });
+        } catch (java.io.UncheckedIOException e) {
+            throw e.getCause();
+        }
+    }
+
     static native int nOleInitialize();
 
     static native void nOleUninitialize();
