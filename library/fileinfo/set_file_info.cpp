@@ -43,8 +43,8 @@ void setAttributes(JNIEnv* env, const wchar_t* path, jint changeFlags, jint file
 
 }  // namespace
 
-void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified, jlong accessed, jlong created,
-                 jint fileMode) {
+void setFileInfo(JNIEnv* env, Borrowed<jstring> pathArg, jint changeFlags, jlong modified, jlong accessed,
+                 jlong created, jint fileMode) {
     JavaPath path(env, pathArg);
     if (!requirePath(env, path, "Invalid input path")) return;
     if (changeFlags & CHANGE_TIMES) setTimes(env, path.system(), changeFlags, modified, accessed, created);

@@ -46,7 +46,7 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
     return bitmap;
 }
 
-jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
+jlong getThumbnail(JNIEnv* env, Borrowed<jstring> path, jint width, jint height) {
     if (!path) return throwNullPointer(env, "Null path");
     // A zero-terminated copy (a zero inside is refused): the file name is
     // its tail.
