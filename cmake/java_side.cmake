@@ -14,7 +14,6 @@
 #                    (vantrell_generate_java_side_check)
 # Like natives.cmake (whose reading functions it uses), the table is read
 # into one variable per cell, and each artefact is one function.
-set(VANTRELL_JAVA_SIDE_GENERATOR "${CMAKE_CURRENT_LIST_FILE}")
 
 function(vantrell_capitalise out text)
     string(SUBSTRING "${text}" 0 1 first)
@@ -150,7 +149,7 @@ endfunction()
 # Each makes one file's text from the variables of vantrell_read_java_side.
 
 function(vantrell_java_side_bindings out)
-    vantrell_generated_line(text "//" "${VANTRELL_JAVA_SIDE_GENERATOR}" "${java_table}")
+    vantrell_generated_line(text "//" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" "${java_table}")
     string(APPEND text "// X(slot, class, member, signature), in the order nInitStatic binds them.\n")
     string(APPEND text "#pragma once\n\n#define VANTRELL_JAVA_BINDINGS(X)")
     foreach(slot IN LISTS java_slots)
@@ -164,7 +163,7 @@ endfunction()
 # The library's constructors and calls: an object argument is borrowed, an
 # object result is the caller's own local reference.
 function(vantrell_java_side_calls out)
-    vantrell_generated_line(text "//" "${VANTRELL_JAVA_SIDE_GENERATOR}" "${java_table}")
+    vantrell_generated_line(text "//" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" "${java_table}")
     string(APPEND text "// The library's typed constructors and calls of the classes nInitStatic\n")
     string(APPEND text "// binds: object arguments borrowed, object results owned.\n")
     string(APPEND text "#pragma once\n\n#include \"bridge/jni_support.h\"\n#include \"bridge/scoped_jni.h\"\n\n")
@@ -210,7 +209,7 @@ function(vantrell_java_side_calls out)
 endfunction()
 
 function(vantrell_java_side_header out)
-    vantrell_generated_line(text "//" "${VANTRELL_JAVA_SIDE_GENERATOR}" "${java_table}")
+    vantrell_generated_line(text "//" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" "${java_table}")
     string(APPEND text "// The Java side the library binds, for the stand-in VM and the tests.\n")
     string(APPEND text "#pragma once\n\nnamespace javaside {\n\n")
     string(APPEND text "struct Binding {\n    const char* className;\n    const char* member;\n    const char* signature;\n")
@@ -284,7 +283,7 @@ endfunction()
 # with the table's types: it compiles against the Java classes only when
 # they have them.
 function(vantrell_java_side_check out)
-    vantrell_generated_line(text "//" "${VANTRELL_JAVA_SIDE_GENERATOR}" "${java_table}")
+    vantrell_generated_line(text "//" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" "${java_table}")
     string(APPEND text "// Compiles only when the classes have every constructor and method the\n")
     string(APPEND text "// library binds, with the table's types.\n")
     string(APPEND text "final class JavaSideCheck {\n    private JavaSideCheck() {}\n")

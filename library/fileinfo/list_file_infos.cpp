@@ -107,7 +107,7 @@ bool listEntry(Listing& listing, const WIN32_FIND_DATAW& found, bool* cancelled)
                                                static_cast<jsize>(wcsnlen(found.cFileName, MAX_PATH))));
     if (!name) return false;
     const wchar_t* fullPath = nullptr;
-    if ((listing.infoFlags & INFO_EXTENDED) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
+    if ((listing.infoFlags & kInfoExtended) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
         fullPath = listing.fullPath;
     const LocalRef<jobject> record = makeFileInfo(env, fullPath, name, EntryAttributes::from(found), listing.infoFlags);
     if (!record || !listing.records.append(env, record.get())) return false;
