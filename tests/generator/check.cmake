@@ -1,18 +1,28 @@
 # The generator's output, locked: runs cmake/natives.cmake and
 # cmake/java_side.cmake on the sample tables beside this script into a
-# scratch folder and compares every file made with its copy in expected/.
+# scratch folder and compares every file made with its copy in expected/;
+# then reads each row of bad_rows.table and expects its refusal.
 #   cmake -DSCRATCH=<folder> -P tests/generator/check.cmake
 # With VANTRELL_RECORD_GENERATOR_OUTPUT=1 in the environment it writes
 # expected/ from what the generator makes now (after a change to the
 # generator that is meant: review the difference before committing it).
+# (-DREAD_NATIVES=<table> or -DREAD_JAVA_SIDE=<table> only reads a table:
+# the child process of a bad row.)
 cmake_minimum_required(VERSION 3.25)
-if(NOT SCRATCH)
-    message(FATAL_ERROR "usage: cmake -DSCRATCH=<folder> -P ${CMAKE_CURRENT_LIST_FILE}")
-endif()
 set(samples ${CMAKE_CURRENT_LIST_DIR})
 set(expected ${samples}/expected)
 include(${samples}/../../cmake/natives.cmake)
 include(${samples}/../../cmake/java_side.cmake)
+if(READ_NATIVES)
+    vantrell_read_natives(${READ_NATIVES})
+    return()
+elseif(READ_JAVA_SIDE)
+    vantrell_read_java_side(${READ_JAVA_SIDE})
+    return()
+endif()
+if(NOT SCRATCH)
+    message(FATAL_ERROR "usage: cmake -DSCRATCH=<folder> -P ${CMAKE_CURRENT_LIST_FILE}")
+endif()
 
 file(REMOVE_RECURSE ${SCRATCH})
 set(CMAKE_SIZEOF_VOID_P 8)
@@ -57,3 +67,33 @@ if(differing)
 endif()
 list(LENGTH made count)
 message(STATUS "${count} generated files as expected")
+
+# Every bad row, the only row of its table, fails the reading with the
+# message that names its fault.
+vantrell_read_rows(bad ${samples}/bad_rows.table)
+vantrell_indexes(cases ${bad_count})
+set(accepted "")
+foreach(i IN LISTS cases)
+    if(NOT bad_${i} MATCHES "^([a-z_]+) \\| (.*) \\| (.*)$")
+        message(FATAL_ERROR "bad_rows.table: not 'table | row | message': ${bad_${i}}")
+    endif()
+    set(row "${CMAKE_MATCH_2}")
+    set(message "${CMAKE_MATCH_3}")
+    set(read -DREAD_NATIVES=${SCRATCH}/bad-${i}.table)
+    if(CMAKE_MATCH_1 STREQUAL "java_side")
+        set(read -DREAD_JAVA_SIDE=${SCRATCH}/bad-${i}.table)
+    endif()
+    file(WRITE ${SCRATCH}/bad-${i}.table "${row}\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} ${read} -P ${CMAKE_CURRENT_LIST_FILE}
+        RESULT_VARIABLE failed ERROR_VARIABLE said OUTPUT_QUIET)
+    string(REGEX REPLACE "[ \t\r\n]+" " " said "${said}")
+    string(FIND "${said}" "${message}" found)
+    if(NOT failed OR found EQUAL -1)
+        list(APPEND accepted ${i})
+        message("bad row ${i} (${row}): expected a failure saying \"${message}\", got: ${said}")
+    endif()
+endforeach()
+if(accepted)
+    message(FATAL_ERROR "bad rows not refused as expected: ${accepted}")
+endif()
+message(STATUS "${bad_count} bad rows refused")

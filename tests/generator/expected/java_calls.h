@@ -10,15 +10,12 @@ namespace vantrell {
 
 // com/vantrell/io/Entry.<init>(Ljava/lang/String;J)V
 inline LocalRef<jobject> newEntry(JNIEnv* env, Borrowed<jstring> name, jlong size) {
-    return LocalRef<jobject>(env,
-                             env->NewObject(javaBindings.entry.cls.get(), javaBindings.entry.method, name.get(), size));
+    return LocalRef<jobject>(env, env->NewObject(javaBindings.entry.cls.get(), javaBindings.entry.method, name.get(), size));
 }
 
 // com/vantrell/io/EntryEx.<init>(Ljava/lang/String;JLjava/lang/Object;[J)V
-inline LocalRef<jobject> newEntryEx(JNIEnv* env, Borrowed<jstring> name, jlong size, Borrowed<jobject> owner,
-                                    Borrowed<jlongArray> times) {
-    return LocalRef<jobject>(env, env->NewObject(javaBindings.entryEx.cls.get(), javaBindings.entryEx.method,
-                                                 name.get(), size, owner.get(), times.get()));
+inline LocalRef<jobject> newEntryEx(JNIEnv* env, Borrowed<jstring> name, jlong size, Borrowed<jobject> owner, Borrowed<jlongArray> times) {
+    return LocalRef<jobject>(env, env->NewObject(javaBindings.entryEx.cls.get(), javaBindings.entryEx.method, name.get(), size, owner.get(), times.get()));
 }
 
 // com/vantrell/interfaces/IProgress.onProgress(JLjava/lang/String;)Z
@@ -28,8 +25,7 @@ inline jboolean callProgress(JNIEnv* env, Borrowed<jobject> receiver, jlong done
 
 // com/vantrell/interfaces/IDescriber.describe([I)Ljava/lang/String;
 inline LocalRef<jstring> callDescribe(JNIEnv* env, Borrowed<jobject> receiver, Borrowed<jintArray> values) {
-    return LocalRef<jstring>(
-        env, static_cast<jstring>(env->CallObjectMethod(receiver.get(), javaBindings.describe.method, values.get())));
+    return LocalRef<jstring>(env, static_cast<jstring>(env->CallObjectMethod(receiver.get(), javaBindings.describe.method, values.get())));
 }
 
 }  // namespace vantrell

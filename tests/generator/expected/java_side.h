@@ -20,8 +20,7 @@ struct entryFields {
 };
 
 // com/vantrell/io/EntryEx(name, size, owner, times)
-constexpr Binding entryEx{"com/vantrell/io/EntryEx", "<init>", "(Ljava/lang/String;JLjava/lang/Object;[J)V",
-                          "com/vantrell/io/Entry", false};
+constexpr Binding entryEx{"com/vantrell/io/EntryEx", "<init>", "(Ljava/lang/String;JLjava/lang/Object;[J)V", "com/vantrell/io/Entry", false};
 // The position of each field among the constructor's arguments, and their count.
 struct entryExFields {
     enum : int { name, size, owner, times, count };

@@ -7,8 +7,7 @@
 #include "natives_prototypes.h"
 #include "natives_routines.h"
 
-extern "C" jobject JNICALL Java_com_vantrell_internal_io_Sample_nFindRecord(JNIEnv* env, jclass, jstring path,
-                                                                            jint flags) {
+extern "C" jobject JNICALL Java_com_vantrell_internal_io_Sample_nFindRecord(JNIEnv* env, jclass, jstring path, jint flags) {
     if (!vantrell::requireReady(env)) return nullptr;
     return vantrell::findRecord(env, vantrell::Borrowed<jstring>(path), flags).release();
 }
@@ -17,15 +16,12 @@ extern "C" void JNICALL Java_com_vantrell_internal_io_Sample_nForget(JNIEnv* env
     vantrell::forget(env, handle);
 }
 
-extern "C" jint JNICALL Java_com_vantrell_internal_io_win32_Sample_1Shell_nWaitAll(JNIEnv* env, jclass,
-                                                                                   jlongArray handles,
-                                                                                   jboolean waitAll) {
+extern "C" jint JNICALL Java_com_vantrell_internal_io_win32_Sample_1Shell_nWaitAll(JNIEnv* env, jclass, jlongArray handles, jboolean waitAll) {
     return vantrell::waitAll(env, vantrell::Borrowed<jlongArray>(handles), waitAll);
 }
 
-extern "C" jboolean JNICALL Java_com_vantrell_internal_io_win32_Sample_1Shell_nAttach(JNIEnv* env, jclass,
-                                                                                      jobjectArray paths,
-                                                                                      jlong window) {
+extern "C" jboolean JNICALL Java_com_vantrell_internal_io_win32_Sample_1Shell_nAttach(JNIEnv* env, jclass, jobjectArray paths, jlong window) {
     if (!vantrell::requireReady(env)) return JNI_FALSE;
     return vantrell::attach(env, vantrell::Borrowed<jobjectArray>(paths), window);
 }
+
