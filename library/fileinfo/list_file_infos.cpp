@@ -89,7 +89,7 @@ struct Listing {
     JNIEnv* env = nullptr;
     const JavaPath& pattern;
     jint infoFlags = 0;
-    Borrowed<jobject> monitor;
+    Borrowed<jobject> monitor{nullptr};
     jint batchSize = 0;
     WorkingArray& records;
     jint batchCounter = 0;
