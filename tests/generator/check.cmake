@@ -1,7 +1,9 @@
-# The generator's output, locked: runs cmake/natives.cmake and
-# cmake/java_side.cmake on the sample tables beside this script into a
-# scratch folder and compares every file made with its copy in expected/;
-# then reads each row of bad_rows.table and expects its refusal.
+# The generator's output, locked: runs cmake/natives.cmake,
+# cmake/java_side.cmake and cmake/contract.cmake on the sample tables beside
+# this script into a scratch folder and compares every file made with its
+# copy in expected/ (named as made, ".expected" added, so that no tool takes
+# the copies for sources); then reads each row of bad_rows.table and expects
+# its refusal.
 #   cmake -DSCRATCH=<folder> -P tests/generator/check.cmake
 # With VANTRELL_RECORD_GENERATOR_OUTPUT=1 in the environment it writes
 # expected/ from what the generator makes now (after a change to the
@@ -13,6 +15,7 @@ set(samples ${CMAKE_CURRENT_LIST_DIR})
 set(expected ${samples}/expected)
 include(${samples}/../../cmake/natives.cmake)
 include(${samples}/../../cmake/java_side.cmake)
+include(${samples}/../../cmake/contract.cmake)
 if(READ_NATIVES)
     vantrell_read_natives(${READ_NATIVES})
     return()
@@ -30,22 +33,26 @@ vantrell_generate_natives(${samples}/natives.table ${SCRATCH})
 vantrell_generate_typed_natives(${samples}/natives.table ${SCRATCH})
 vantrell_generate_java_side(${samples}/java_side.table ${SCRATCH})
 vantrell_generate_java_side_check(${samples}/java_side.table ${SCRATCH}/JavaSideCheck.java)
+vantrell_generate_contract(${samples}/java_side.table ${SCRATCH}/contract.md ${SCRATCH}/application-sources)
 # The 32-bit exports, the one artefact that differs by architecture.
 vantrell_read_natives(${samples}/natives.table)
 vantrell_natives_def(def32 4)
 file(WRITE ${SCRATCH}/vantrell-x86.def "${def32}")
-file(GLOB stale ${SCRATCH}/*.new)
+file(GLOB_RECURSE stale ${SCRATCH}/*.new)
 file(REMOVE ${stale})
 
-file(GLOB made RELATIVE ${SCRATCH} ${SCRATCH}/*)
+file(GLOB_RECURSE made RELATIVE ${SCRATCH} ${SCRATCH}/*)
 if("$ENV{VANTRELL_RECORD_GENERATOR_OUTPUT}" STREQUAL "1")
     file(REMOVE_RECURSE ${expected})
-    file(COPY ${SCRATCH}/ DESTINATION ${expected})
+    foreach(name IN LISTS made)
+        configure_file(${SCRATCH}/${name} ${expected}/${name}.expected COPYONLY)
+    endforeach()
     message(STATUS "recorded ${expected}")
     return()
 endif()
 
-file(GLOB kept RELATIVE ${expected} ${expected}/*)
+file(GLOB_RECURSE kept RELATIVE ${expected} ${expected}/*.expected)
+list(TRANSFORM kept REPLACE "\\.expected$" "")
 list(SORT made)
 list(SORT kept)
 if(NOT made STREQUAL kept)
@@ -55,10 +62,10 @@ endif()
 set(differing "")
 foreach(name IN LISTS made)
     file(READ ${SCRATCH}/${name} now)
-    file(READ ${expected}/${name} before)
+    file(READ ${expected}/${name}.expected before)
     if(NOT now STREQUAL before)
         list(APPEND differing ${name})
-        execute_process(COMMAND diff -u ${expected}/${name} ${SCRATCH}/${name})
+        execute_process(COMMAND diff -u ${expected}/${name}.expected ${SCRATCH}/${name})
     endif()
 endforeach()
 if(differing)
