@@ -13,3 +13,6 @@ foreach(part test-hosts/jni-codec fuzz test-hosts/jvm-bridge java examples)
         add_subdirectory(${part})
     endif()
 endforeach()
+# The generator's output against its expected files (tests/generator/check.cmake).
+add_test(NAME generator.ExpectedOutput${VANTRELL_TEST_SUFFIX}
+    COMMAND ${CMAKE_COMMAND} -DSCRATCH=${CMAKE_BINARY_DIR}/generator-check -P ${CMAKE_SOURCE_DIR}/tests/generator/check.cmake)

@@ -11,7 +11,12 @@
 // A routine whose failure result is another value names it:
 //     return throwNullPointer(env, "handles").returning(-1);
 // A routine that returns nothing raises and returns in two statements.
+// A routine with an object result raises and returns an empty owner the
+// same way:
+//     if (!path) return throwNullPointer(env, "path");
 #pragma once
+
+#include "scoped_jni.h"
 
 #include <jni.h>
 
@@ -25,6 +30,11 @@ struct Raised {
     template <class T, class = std::enable_if_t<std::is_scalar<T>::value>>
     constexpr operator T() const {
         return T();
+    }
+    // An empty owner, for a routine with an object result.
+    template <class T>
+    operator LocalRef<T>() const {
+        return LocalRef<T>();
     }
     template <class T>
     constexpr T returning(T result) const {

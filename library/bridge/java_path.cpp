@@ -8,7 +8,7 @@
 
 namespace vantrell {
 
-JavaPath::JavaPath(JNIEnv* env, jstring str) : chars_(env, str) {
+JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string) : chars_(env, string) {
     if (!chars_) return;
     const std::size_t n = chars_.length();
     if (std::wmemchr(chars_.data(), L'\0', n)) {

@@ -18,7 +18,7 @@ class JavaPath {
 public:
     enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit };
 
-    JavaPath(JNIEnv* env, jstring str);
+    JavaPath(JNIEnv* env, Borrowed<jstring> string);
     JavaPath(const JavaPath&) = delete;
     JavaPath& operator=(const JavaPath&) = delete;
     ~JavaPath() = default;

@@ -30,7 +30,7 @@ MissingBindingText missingMethodText(const char* className, const char* memberNa
 
 }  // namespace
 
-std::atomic<InitState> initState{NotTried};
+std::atomic<InitState> initState{InitState::NotTried};
 JavaBindings javaBindings;
 
 bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberName, const char* signature,
@@ -55,7 +55,7 @@ bool bindClassAndMethod(JNIEnv* env, const char* className, const char* memberNa
 }
 
 void initialise(JNIEnv* env) {
-    if (initState.load(std::memory_order_acquire) != NotTried) return;
+    if (initState.load(std::memory_order_acquire) != InitState::NotTried) return;
 
     struct Binding {
         const char* className;
@@ -72,11 +72,11 @@ void initialise(JNIEnv* env) {
     for (const Binding& binding : bindings) {
         if (!bindClassAndMethod(env, binding.className, binding.member, binding.signature, &binding.slot->cls,
                                 &binding.slot->method)) {
-            initState.store(Failed, std::memory_order_release);
+            initState.store(InitState::Failed, std::memory_order_release);
             return;
         }
     }
-    initState.store(Ready, std::memory_order_release);
+    initState.store(InitState::Ready, std::memory_order_release);
 }
 
 }  // namespace vantrell

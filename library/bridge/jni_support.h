@@ -12,7 +12,7 @@
 
 namespace vantrell {
 
-enum InitState : int { NotTried = 0, Ready = 1, Failed = -1 };
+enum class InitState : int { NotTried = 0, Ready = 1, Failed = -1 };
 
 struct ClassAndMethod {
     PermanentGlobalRef<jclass> cls;
@@ -44,7 +44,7 @@ void initialise(JNIEnv* env);
 // True when the library is ready; otherwise raises IllegalStateException
 // "Not initialized" (unless an exception is pending) and the caller returns.
 inline bool requireReady(JNIEnv* env) {
-    if (initState.load(std::memory_order_acquire) == Ready) return true;
+    if (initState.load(std::memory_order_acquire) == InitState::Ready) return true;
     return throwIllegalState(env, "Not initialized");
 }
 

@@ -1,19 +1,25 @@
-// Scope objects for what a native borrows from the VM: local references,
-// string characters, long[] elements, each released on every path; and the
-// global references that are never released.
+// Scope objects for the references at the boundary and what a native
+// borrows from the VM: owned local references, borrowed references, string
+// characters, long[] elements, each released on every path; and the global
+// references that are never released.
 #pragma once
 
 #include <jni.h>
 
 #include <cstddef>
+#include <type_traits>
 
 namespace vantrell {
 
 // A local reference owned alone: deleted when the owner goes, handed on by
-// moving. A moved-from LocalRef is empty.
+// moving. A moved-from LocalRef is empty, and so is one made without the
+// environment (a raise's result, errors.h), which holds nothing until a
+// LocalRef is moved onto it. A routine's object result is one: the export
+// releases it to the VM.
 template <class T = jobject>
 class LocalRef {
 public:
+    LocalRef() = default;
     explicit LocalRef(JNIEnv* env, T ref = nullptr) : env_(env), ref_(ref) {}
     ~LocalRef() { reset(); }
     LocalRef(const LocalRef&) = delete;
@@ -22,7 +28,7 @@ public:
     LocalRef& operator=(LocalRef&& o) noexcept {
         if (this != &o) {
             reset(o.release());
-            env_ = o.env_;
+            if (o.env_) env_ = o.env_;
         }
         return *this;
     }
@@ -43,7 +49,30 @@ public:
     }
 
 private:
-    JNIEnv* env_;
+    JNIEnv* env_ = nullptr;
+    T ref_ = nullptr;
+};
+
+// A reference lent for the length of a call: a native's object parameter
+// (the caller's), or what an owner holds, passed on. Read through get();
+// it can be neither deleted nor taken over, having no owner's operations
+// and making no LocalRef.
+template <class T = jobject>
+class Borrowed {
+public:
+    explicit Borrowed(T ref) : ref_(ref) {}
+    template <class U, class = std::enable_if_t<std::is_convertible<U, T>::value>>
+    Borrowed(Borrowed<U> other) : ref_(other.get()) {}  // a narrower type lent on
+    template <class U, class = std::enable_if_t<std::is_convertible<U, T>::value>>
+    Borrowed(const LocalRef<U>& owner) : ref_(owner.get()) {}  // the owner lends
+    // An owner about to go lends nothing.
+    template <class U>
+    Borrowed(LocalRef<U>&&) = delete;
+
+    T get() const { return ref_; }
+    explicit operator bool() const { return ref_ != nullptr; }
+
+private:
     T ref_;
 };
 
@@ -71,11 +100,11 @@ private:
 // zero-terminated: use length().
 class StringChars {
 public:
-    StringChars(JNIEnv* env, jstring str)
+    StringChars(JNIEnv* env, Borrowed<jstring> string)
         : env_(env),
-          str_(str),
-          chars_(str ? env->GetStringChars(str, nullptr) : nullptr),
-          length_(chars_ ? static_cast<std::size_t>(env->GetStringLength(str)) : 0) {}
+          str_(string.get()),
+          chars_(str_ ? env->GetStringChars(str_, nullptr) : nullptr),
+          length_(chars_ ? static_cast<std::size_t>(env->GetStringLength(str_)) : 0) {}
     ~StringChars() {
         if (chars_) env_->ReleaseStringChars(str_, chars_);
     }
@@ -94,8 +123,8 @@ private:
 
 class LongArrayElements {
 public:
-    LongArrayElements(JNIEnv* env, jlongArray array)
-        : env_(env), array_(array), elements_(env->GetLongArrayElements(array, nullptr)) {}
+    LongArrayElements(JNIEnv* env, Borrowed<jlongArray> array)
+        : env_(env), array_(array.get()), elements_(env->GetLongArrayElements(array_, nullptr)) {}
     ~LongArrayElements() {
         if (elements_) env_->ReleaseLongArrayElements(array_, elements_, JNI_ABORT);
     }

@@ -74,26 +74,21 @@ LocalRef<jstring> sidToJavaString(JNIEnv* env, PSID sid) {
         env, env->NewString(reinterpret_cast<const jchar*>(text.get()), static_cast<jsize>(std::wcslen(text.get()))));
 }
 
-LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
-                               jint infoFlags) {
-    const bool extended = (infoFlags & INFO_EXTENDED) != 0;
+LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, Borrowed<jstring> name,
+                               const EntryAttributes& entry, jint infoFlags) {
+    const bool extended = (infoFlags & kInfoExtended) != 0;
     const jlong size = entrySize(entry);
     const jlong modified = fileTimeToJavaTime(entry.lastWriteTime);
-    if (extended && !fullPath) {
-        throwIllegalArgument(env, "Full path not specified on extended attributes");
-        return LocalRef<jobject>(env);
-    }
+    if (extended && !fullPath) return throwIllegalArgument(env, "Full path not specified on extended attributes");
     const jint mode = fileModeFromAttributes(entry.attributes);
-    if (!extended) return LocalRef<jobject>(env, newFileInfo(env, name, mode, size, modified));
+    if (!extended) return newFileInfo(env, name, mode, size, modified);
 
-    const jlong accessed = (infoFlags & INFO_ACCESS_TIME) ? fileTimeToJavaTime(entry.lastAccessTime) : 0;
-    const jlong created = (infoFlags & INFO_CREATION_TIME) ? fileTimeToJavaTime(entry.creationTime) : 0;
+    const jlong accessed = (infoFlags & kInfoAccessTime) ? fileTimeToJavaTime(entry.lastAccessTime) : 0;
+    const jlong created = (infoFlags & kInfoCreationTime) ? fileTimeToJavaTime(entry.creationTime) : 0;
     LocalRef<jstring> owner(env);
     LocalRef<jstring> group(env);
-    if ((infoFlags & (INFO_OWNER | INFO_GROUP)) && !readOwnerAndGroup(env, fullPath, owner, group))
-        return LocalRef<jobject>(env);
-    return LocalRef<jobject>(
-        env, newFileInfoEx(env, name, mode, size, modified, accessed, created, owner.get(), group.get()));
+    if ((infoFlags & (kInfoOwner | kInfoGroup)) && !readOwnerAndGroup(env, fullPath, owner, group)) return {};
+    return newFileInfoEx(env, name, mode, size, modified, accessed, created, owner, group);
 }
 
 }  // namespace vantrell

@@ -25,8 +25,8 @@ struct EntryAttributes {
 // The entry's record, or empty with an exception pending. `fullPath`
 // (zero-terminated, may be null) is read only for owner and group; an
 // extended request without it is refused.
-LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, jstring name, const EntryAttributes& entry,
-                               jint infoFlags);
+LocalRef<jobject> makeFileInfo(JNIEnv* env, const wchar_t* fullPath, Borrowed<jstring> name,
+                               const EntryAttributes& entry, jint infoFlags);
 
 // A Java string of the SID's standard string form; empty when the system
 // cannot convert it (nothing raised) or when the string cannot be made (the

@@ -9,15 +9,15 @@
 
 namespace vantrell {
 
-jobject getFileInfo(JNIEnv* env, jstring path, jstring name, jint infoFlags) {
+LocalRef<jobject> getFileInfo(JNIEnv* env, Borrowed<jstring> path, Borrowed<jstring> name, jint infoFlags) {
     JavaPath fullPath(env, path);
-    if (!requirePath(env, fullPath, "Invalid input path")) return nullptr;
+    if (!requirePath(env, fullPath, "Invalid input path")) return {};
     // By its form only: a plain query opens no file.
     if (const DWORD refusal = deviceFormRefusal(fullPath.system()))
         return throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(fullPath.system(), GetFileExInfoStandard, &data)) return throwLastError(env, nullptr);
-    return makeFileInfo(env, fullPath.system(), name, EntryAttributes::from(data), infoFlags).release();
+    return makeFileInfo(env, fullPath.system(), name, EntryAttributes::from(data), infoFlags);
 }
 
 }  // namespace vantrell

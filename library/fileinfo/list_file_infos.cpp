@@ -89,7 +89,7 @@ struct Listing {
     JNIEnv* env = nullptr;
     const JavaPath& pattern;
     jint infoFlags = 0;
-    jobject monitor = nullptr;
+    Borrowed<jobject> monitor{nullptr};
     jint batchSize = 0;
     WorkingArray& records;
     jint batchCounter = 0;
@@ -107,10 +107,9 @@ bool listEntry(Listing& listing, const WIN32_FIND_DATAW& found, bool* cancelled)
                                                static_cast<jsize>(wcsnlen(found.cFileName, MAX_PATH))));
     if (!name) return false;
     const wchar_t* fullPath = nullptr;
-    if ((listing.infoFlags & INFO_EXTENDED) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
+    if ((listing.infoFlags & kInfoExtended) && buildFullPath(listing.pattern, found.cFileName, listing.fullPath))
         fullPath = listing.fullPath;
-    const LocalRef<jobject> record =
-        makeFileInfo(env, fullPath, name.get(), EntryAttributes::from(found), listing.infoFlags);
+    const LocalRef<jobject> record = makeFileInfo(env, fullPath, name, EntryAttributes::from(found), listing.infoFlags);
     if (!record || !listing.records.append(env, record.get())) return false;
     if (listing.monitor && listing.batchCounter >= listing.batchSize) {
         if (env->ExceptionCheck()) return false;
@@ -140,27 +139,29 @@ bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
 
 }  // namespace
 
-jobjectArray listFileInfos(JNIEnv* env, jstring patternArg, jint infoFlags, jobject monitor, jint batchSize) {
+LocalRef<jobjectArray> listFileInfos(JNIEnv* env, Borrowed<jstring> patternArg, jint infoFlags,
+                                     Borrowed<jobject> monitor, jint batchSize) {
     JavaPath pattern(env, patternArg);
-    if (!requirePath(env, pattern, "Invalid input path")) return nullptr;
+    if (!requirePath(env, pattern, "Invalid input path")) return {};
     WIN32_FIND_DATAW found;
     UniqueFindHandle find(FindFirstFileW(pattern.system(), &found));
     if (!find) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return env->NewObjectArray(0, javaBindings.fileInfo.cls.get(), nullptr);
+        if (error == ERROR_FILE_NOT_FOUND)
+            return LocalRef<jobjectArray>(env, env->NewObjectArray(0, javaBindings.fileInfo.cls.get(), nullptr));
         return throwSystemError(env, static_cast<std::int32_t>(error), nullptr);
     }
     WorkingArray records(
         LocalRef<jobjectArray>(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
-    if (!records.get()) return nullptr;
+    if (!records.get()) return {};
 
     Listing listing{env, pattern, infoFlags, monitor, batchSize, records};
-    if (!listEntries(listing, find.get(), found)) return nullptr;
+    if (!listEntries(listing, find.get(), found)) return {};
 
     LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls.get(), nullptr));
     if (!result || !copyArrayElements(env, result.get(), records.get(), records.count()) || env->ExceptionCheck())
-        return nullptr;
-    return result.release();
+        return {};
+    return result;
 }
 
 }  // namespace vantrell

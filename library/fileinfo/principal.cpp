@@ -24,11 +24,11 @@ UniqueGlobalMem<wchar_t> allocateNameBuffer(DWORD units) {
 
 // A Principal of the very `sidArg` object and the account's bare name (the
 // domain is dropped), or null with an exception pending.
-jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
+LocalRef<jobject> lookupPrincipal(JNIEnv* env, Borrowed<jstring> sidArg) {
     UniqueLocalMem<BYTE> sid;
     {
         JavaPath sidText(env, sidArg);
-        if (!requirePath(env, sidText, "Invalid input path")) return nullptr;
+        if (!requirePath(env, sidText, "Invalid input path")) return {};
         if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put())))
             return throwLastError(env, nullptr);
     }
@@ -46,12 +46,12 @@ jobject lookupPrincipal(JNIEnv* env, jstring sidArg) {
         return throwLastError(env, nullptr);
     LocalRef<jstring> accountName(env, env->NewString(reinterpret_cast<const jchar*>(name.get()),
                                                       static_cast<jsize>(wcsnlen(name.get(), nameUnits))));
-    if (!accountName) return nullptr;
-    return newPrincipal(env, sidArg, accountName.get());
+    if (!accountName) return {};
+    return newPrincipal(env, sidArg, accountName);
 }
 
-jobject getUser(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }
+LocalRef<jobject> getUser(JNIEnv* env, Borrowed<jstring> sid) { return lookupPrincipal(env, sid); }
 
-jobject getGroup(JNIEnv* env, jstring sid) { return lookupPrincipal(env, sid); }
+LocalRef<jobject> getGroup(JNIEnv* env, Borrowed<jstring> sid) { return lookupPrincipal(env, sid); }
 
 }  // namespace vantrell

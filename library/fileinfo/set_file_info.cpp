@@ -26,9 +26,9 @@ void setTimes(JNIEnv* env, const wchar_t* path, jint changeFlags, jlong modified
         return;
     }
     FILETIME creation, lastAccess, lastWrite;
-    if (!SetFileTime(file.get(), timeIfAsked(changeFlags, CHANGE_CREATION_TIME, created, creation),
-                     timeIfAsked(changeFlags, CHANGE_ACCESS_TIME, accessed, lastAccess),
-                     timeIfAsked(changeFlags, CHANGE_MODIFIED_TIME, modified, lastWrite)))
+    if (!SetFileTime(file.get(), timeIfAsked(changeFlags, kChangeCreationTime, created, creation),
+                     timeIfAsked(changeFlags, kChangeAccessTime, accessed, lastAccess),
+                     timeIfAsked(changeFlags, kChangeModifiedTime, modified, lastWrite)))
         throwLastError(env, nullptr);
 }
 
@@ -43,13 +43,13 @@ void setAttributes(JNIEnv* env, const wchar_t* path, jint changeFlags, jint file
 
 }  // namespace
 
-void setFileInfo(JNIEnv* env, jstring pathArg, jint changeFlags, jlong modified, jlong accessed, jlong created,
-                 jint fileMode) {
+void setFileInfo(JNIEnv* env, Borrowed<jstring> pathArg, jint changeFlags, jlong modified, jlong accessed,
+                 jlong created, jint fileMode) {
     JavaPath path(env, pathArg);
     if (!requirePath(env, path, "Invalid input path")) return;
-    if (changeFlags & CHANGE_TIMES) setTimes(env, path.system(), changeFlags, modified, accessed, created);
+    if (changeFlags & kChangeTimes) setTimes(env, path.system(), changeFlags, modified, accessed, created);
     // Nothing is rolled back: times already set stay set whatever follows.
-    if ((changeFlags & (CHANGE_PERMISSIONS | CHANGE_ATTRIBUTES)) && !env->ExceptionCheck())
+    if ((changeFlags & (kChangePermissions | kChangeAttributes)) && !env->ExceptionCheck())
         setAttributes(env, path.system(), changeFlags, fileMode);
 }
 

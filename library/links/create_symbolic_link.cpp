@@ -21,7 +21,7 @@ OptionalSystemFunction<CreateSymbolicLinkProc> createSymbolicLinkW(fileFunctions
 
 }  // namespace
 
-void createSymbolicLink(JNIEnv* env, jstring linkString, jstring targetString, jboolean directory) {
+void createSymbolicLink(JNIEnv* env, Borrowed<jstring> linkString, Borrowed<jstring> targetString, jboolean directory) {
     const CreateSymbolicLinkProc create = createSymbolicLinkW.get();
     if (!create) {
         throwUnsupportedOperation(env, "CreateSymbolicLink not supported");

@@ -29,10 +29,10 @@ const char* messageFor(ReparseDataStatus status) {
 
 }  // namespace
 
-jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
+LocalRef<jstring> readSymbolicLink(JNIEnv* env, Borrowed<jstring> pathString) {
     if (!pathString) return throwNullPointer(env, "path");
     JavaPath path(env, pathString);
-    if (!requirePath(env, path)) return nullptr;
+    if (!requirePath(env, path)) return {};
 
     UniqueHandle link(
         CreateFileW(path.system(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING, kOpenLinkItselfFlags, nullptr));
@@ -48,8 +48,8 @@ jstring readSymbolicLink(JNIEnv* env, jstring pathString) {
     const std::size_t bytes = returned < kReparseBufferBytes ? returned : kReparseBufferBytes;
     const SymbolicLinkName name = parseSymbolicLinkReparseData(buffer.get(), bytes);
     if (name.status != ReparseDataStatus::SymbolicLink) return throwIOException(env, messageFor(name.status));
-    return env->NewString(reinterpret_cast<const jchar*>(buffer.get() + name.byteOffset),
-                          static_cast<jsize>(name.units));
+    return LocalRef<jstring>(env, env->NewString(reinterpret_cast<const jchar*>(buffer.get() + name.byteOffset),
+                                                 static_cast<jsize>(name.units)));
 }
 
 }  // namespace vantrell

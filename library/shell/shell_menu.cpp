@@ -146,16 +146,16 @@ void ShellMenu::fillMenu(bool subclass) {
     const int existing = GetMenuItemCount(popupMenu());
     // The shell's identifiers start above the application's own, so that
     // none of its items shares one with the shell's.
-    const UINT first = ShellItems::firstIdAbove(popupMenu(), ownerWindow_, MENU_ID_FIRST, MENU_ID_LAST);
+    const UINT first = ShellItems::firstIdAbove(popupMenu(), ownerWindow_, kMenuIdFirst, kMenuIdLast);
     const UniqueComRef<IContextMenu> held = callReference(contextMenu_.get());
-    HRESULT hr = held->QueryContextMenu(popupMenu(), static_cast<UINT>(existing), first, MENU_ID_LAST, CMF_EXPLORE);
+    HRESULT hr = held->QueryContextMenu(popupMenu(), static_cast<UINT>(existing), first, kMenuIdLast, CMF_EXPLORE);
     if (FAILED(hr)) {
         throwSystemError(env_, hr, "Query context menu failed:");
         return;
     }
     // The code of the answer is the highest offset the shell used, plus one.
     const UINT used = HRESULT_CODE(hr);
-    const UINT idCount = used < MENU_ID_LAST - first + 1 ? used : MENU_ID_LAST - first + 1;
+    const UINT idCount = used < kMenuIdLast - first + 1 ? used : kMenuIdLast - first + 1;
     const int at = existing < 0 ? 0 : existing;
     if (!shellItems_.record(popupMenu(), at, GetMenuItemCount(popupMenu()) - at, first, idCount)) {
         throwOutOfMemory(env_, "Cannot allocate ShellMenu");

@@ -17,8 +17,8 @@
 
 namespace vantrell {
 
-constexpr UINT MENU_ID_FIRST = 10000;
-constexpr UINT MENU_ID_LAST = 20000;
+constexpr UINT kMenuIdFirst = 10000;
+constexpr UINT kMenuIdLast = 20000;
 
 class ShellMenu {
 public:

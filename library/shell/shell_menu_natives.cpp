@@ -53,12 +53,12 @@ const char* shellPathRefusal(const JavaPath& path) {
 
 // Copies every element of the array; false with an exception pending at
 // the first element that cannot be copied.
-bool copyPaths(JNIEnv* env, jobjectArray paths, jsize count, PathCopies& copies) {
+bool copyPaths(JNIEnv* env, Borrowed<jobjectArray> paths, jsize count, PathCopies& copies) {
     for (jsize i = 0; i < count; ++i) {
-        LocalRef<jstring> element(env, static_cast<jstring>(env->GetObjectArrayElement(paths, i)));
+        LocalRef<jstring> element(env, static_cast<jstring>(env->GetObjectArrayElement(paths.get(), i)));
         if (!element) return throwIllegalArgument(env, "Null element");
         {
-            const JavaPath path(env, element.get());
+            const JavaPath path(env, element);
             if (path.status() == JavaPath::Status::NoCharacters) return throwIllegalArgument(env, "Null path");
             const std::size_t length = path.length();
             if (const char* refusal = shellPathRefusal(path)) {
@@ -98,11 +98,11 @@ std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t
 
 }  // namespace
 
-jlong shellMenuAttach(JNIEnv* env, jlong window, jlong menu, jobjectArray paths, jboolean subclass) {
+jlong shellMenuAttach(JNIEnv* env, jlong window, jlong menu, Borrowed<jobjectArray> paths, jboolean subclass) {
     if (!paths) return throwNullPointer(env, "paths");
     HWND owner = chooseOwnerWindow(env, window);
     if (!owner) return 0;
-    const jsize count = env->GetArrayLength(paths);
+    const jsize count = env->GetArrayLength(paths.get());
     if (count < 1) return throwIllegalArgument(env, "Empty paths array");
     PathCopies copies;
     if (!copies.reserve(static_cast<std::size_t>(count)))

@@ -14,7 +14,7 @@
 
 namespace vantrell {
 
-HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const wchar_t* directory) {
+HBITMAP extractThumbnail(JNIEnv* env, const wchar_t* fileName, SIZE size, const wchar_t* directory) {
     // Released in reverse: extractor, file list, folder, directory list, desktop.
     UniqueComRef<IShellFolder> desktop;
     if (!requireSucceeded(env, SHGetDesktopFolder(desktop.put()), "GetDesktopFolder failed:")) return nullptr;
@@ -46,7 +46,7 @@ HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const 
     return bitmap;
 }
 
-jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
+jlong getThumbnail(JNIEnv* env, Borrowed<jstring> path, jint width, jint height) {
     if (!path) return throwNullPointer(env, "Null path");
     // A zero-terminated copy (a zero inside is refused): the file name is
     // its tail.
@@ -65,7 +65,7 @@ jlong getThumbnail(JNIEnv* env, jstring path, jint width, jint height) {
     std::memcpy(directory.get(), text, d * sizeof(wchar_t));
     directory[d] = L'\0';
     const SIZE size = {width, height};
-    return handleToLong(extractThumbnail(text + split.nameOffset, env, size, directory.get()));
+    return handleToLong(extractThumbnail(env, text + split.nameOffset, size, directory.get()));
 }
 
 }  // namespace vantrell

@@ -10,6 +10,6 @@ namespace vantrell {
 
 // The bitmap (the caller's to delete), or null when the shell offers none;
 // a file or folder that does not resolve leaves an exception pending.
-HBITMAP extractThumbnail(const wchar_t* fileName, JNIEnv* env, SIZE size, const wchar_t* directory);
+HBITMAP extractThumbnail(JNIEnv* env, const wchar_t* fileName, SIZE size, const wchar_t* directory);
 
 }  // namespace vantrell

@@ -42,7 +42,7 @@ bool readChunk(JNIEnv* env, HANDLE file, unsigned char* buffer, std::size_t* cou
 
 }  // namespace
 
-jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor) {
+jboolean compareByteByByte(JNIEnv* env, Borrowed<jstring> file1, Borrowed<jstring> file2, Borrowed<jobject> monitor) {
     if (!file1) return throwNullPointer(env, "file1");
     if (!file2) return throwNullPointer(env, "file2");
     // Declaration order gives the release order: files (file 2's first),

@@ -1,6 +1,8 @@
 // Whether two files hold exactly the same bytes.
 #pragma once
 
+#include "bridge/scoped_jni.h"
+
 #include <jni.h>
 
 namespace vantrell {
@@ -12,6 +14,6 @@ namespace vantrell {
 // buffers come from the heap, once per call (OutOfMemoryError when they
 // cannot be had). False when the files differ, the comparison was
 // cancelled, or an exception is pending.
-jboolean compareByteByByte(JNIEnv* env, jstring file1, jstring file2, jobject monitor);
+jboolean compareByteByByte(JNIEnv* env, Borrowed<jstring> file1, Borrowed<jstring> file2, Borrowed<jobject> monitor);
 
 }  // namespace vantrell

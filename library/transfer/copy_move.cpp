@@ -70,8 +70,8 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, 
     return PROGRESS_CONTINUE;
 }
 
-jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination, bool failIfExists,
-                     jobject monitor) {
+jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, Borrowed<jstring> source, Borrowed<jstring> destination,
+                     bool failIfExists, Borrowed<jobject> monitor) {
     if (!source) return throwNullPointer(env, "source");
     if (!destination) return throwNullPointer(env, "destination");
     // Released in reverse: the destination's characters, then the source's.

@@ -2,6 +2,8 @@
 // bytes of the file's main stream to an ISyncProgressMonitor as they go.
 #pragma once
 
+#include "bridge/scoped_jni.h"
+
 #include <windows.h>
 #include <jni.h>
 
@@ -13,7 +15,7 @@ enum class CopyOperation { Copy, Move };
 // the system call, which hands its address to copyProgressRoutine.
 struct CopyProgressContext {
     JNIEnv* env;
-    jobject monitor;
+    Borrowed<jobject> monitor;
     jint streamCount;       // stream starts announced so far
     jlong lastStreamBytes;  // the first stream's bytes at the last report
     // The routine answered PROGRESS_STOP: the system's ERROR_REQUEST_ABORTED
@@ -34,7 +36,7 @@ DWORD CALLBACK copyProgressRoutine(LARGE_INTEGER totalFileSize, LARGE_INTEGER to
 // Paths, the system call and the result of both natives, once the caller
 // has checked readiness: the bytes the operation carried (see
 // copy_move.cpp).
-jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, jstring source, jstring destination, bool failIfExists,
-                     jobject monitor);
+jlong copyOrMoveFile(JNIEnv* env, CopyOperation operation, Borrowed<jstring> source, Borrowed<jstring> destination,
+                     bool failIfExists, Borrowed<jobject> monitor);
 
 }  // namespace vantrell

@@ -4,11 +4,13 @@
 
 namespace vantrell {
 
-jlong copyFileCallback(JNIEnv* env, jstring source, jstring destination, jboolean failIfExists, jobject monitor) {
+jlong copyFileCallback(JNIEnv* env, Borrowed<jstring> source, Borrowed<jstring> destination, jboolean failIfExists,
+                       Borrowed<jobject> monitor) {
     return copyOrMoveFile(env, CopyOperation::Copy, source, destination, failIfExists != JNI_FALSE, monitor);
 }
 
-jlong moveFileCallback(JNIEnv* env, jstring source, jstring destination, jboolean failIfExists, jobject monitor) {
+jlong moveFileCallback(JNIEnv* env, Borrowed<jstring> source, Borrowed<jstring> destination, jboolean failIfExists,
+                       Borrowed<jobject> monitor) {
     return copyOrMoveFile(env, CopyOperation::Move, source, destination, failIfExists != JNI_FALSE, monitor);
 }
 

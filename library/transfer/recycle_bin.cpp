@@ -40,7 +40,7 @@ bool fitsShellList(const wchar_t* chars, std::size_t length) {
 
 // The shell's list form of one name: its characters, then two NULs; empty
 // when the name cannot be given to the shell.
-HeapArray<wchar_t> singleNameList(JNIEnv* env, jstring path) {
+HeapArray<wchar_t> singleNameList(JNIEnv* env, Borrowed<jstring> path) {
     StringChars chars(env, path);
     if (!chars) return HeapArray<wchar_t>();
     const std::size_t length = chars.length();
@@ -55,7 +55,7 @@ HeapArray<wchar_t> singleNameList(JNIEnv* env, jstring path) {
 
 }  // namespace
 
-jboolean moveToTrash(JNIEnv* env, jstring path) {
+jboolean moveToTrash(JNIEnv* env, Borrowed<jstring> path) {
     if (!path) return JNI_FALSE;
     // The characters are released before the shell runs.
     HeapArray<wchar_t> list = singleNameList(env, path);

@@ -1,6 +1,8 @@
 // Moving a file or folder to the recycle bin through the shell.
 #pragma once
 
+#include "bridge/scoped_jni.h"
+
 #include <jni.h>
 
 namespace vantrell {
@@ -11,6 +13,6 @@ namespace vantrell {
 // a path of MAX_PATH characters or more or with a zero character or a
 // wildcard (`*`, `?`) inside, and a list buffer that cannot be had all give
 // false.
-jboolean moveToTrash(JNIEnv* env, jstring path);
+jboolean moveToTrash(JNIEnv* env, Borrowed<jstring> path);
 
 }  // namespace vantrell

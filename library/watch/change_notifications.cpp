@@ -9,7 +9,7 @@
 
 namespace vantrell {
 
-jlong findFirstChangeNotification(JNIEnv* env, jstring pathString, jboolean watchSubtree, jint filter) {
+jlong findFirstChangeNotification(JNIEnv* env, Borrowed<jstring> pathString, jboolean watchSubtree, jint filter) {
     JavaPath path(env, pathString);
     if (!requirePath(env, path, "Invalid input path")) return -1;
     HANDLE handle =

@@ -10,7 +10,7 @@
 
 namespace vantrell {
 
-jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jint timeout) {
+jint waitForMultipleObjects(JNIEnv* env, Borrowed<jlongArray> array, jboolean waitAll, jint timeout) {
     if (!array) return throwNullPointer(env, "handles").returning(-1);
     // Inline for the counts the system accepts, on the heap for larger
     // ones, which the system then refuses itself.
@@ -21,7 +21,7 @@ jint waitForMultipleObjects(JNIEnv* env, jlongArray array, jboolean waitAll, jin
         // The elements are given back before the wait, which may last without limit.
         LongArrayElements elements(env, array);
         if (!elements) return throwIllegalArgument(env, "Invalid handles array").returning(-1);
-        const jsize length = env->GetArrayLength(array);
+        const jsize length = env->GetArrayLength(array.get());
         handles = room.allocate(static_cast<std::size_t>(length));
         if (!handles) return throwOutOfMemory(env, "Cannot allocate handle array").returning(-1);
         for (jsize i = 0; i < length; ++i) handles[i] = longToHandle<HANDLE>(elements.data()[i]);

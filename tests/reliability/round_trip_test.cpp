@@ -29,16 +29,7 @@ std::wstring literal(const std::wstring& path) {
 }
 
 // A file's bytes, or "<unreadable>".
-std::string readExactly(const std::wstring& path) {
-    HANDLE h = CreateFileW(literal(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<unreadable>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    CloseHandle(h);
-    return bytes;
-}
+std::string readExactly(const std::wstring& path) { return testing_support::readFile(literal(path), "<unreadable>"); }
 
 void writeExactly(const std::wstring& path, const std::string& bytes) {
     HANDLE h = CreateFileW(literal(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -138,6 +129,9 @@ protected:
 
     void checkFile(const Entry& e);
     void checkFolder(const Entry& e);
+    // Sets the entry's modification time through the DLL and reads it back
+    // from the system.
+    void checkModifiedTime(const Entry& e, jlong when);
     // The last native: the recycle bin takes the entry, or refuses it and
     // the entry stays.
     void checkRecycleBin(const Entry& e, bool refused);
@@ -186,13 +180,7 @@ void RoundTrip::checkFile(const Entry& e) {
     EXPECT_EQ(readExactly(linkRequests[0].link), bytes) << "the link end named another file";
     EXPECT_EQ(readExactly(linkRequests[0].target), bytes) << "the target named another file";
 
-    const jlong when = 1500000000000LL + round_ * 1000;
-    dll.native<natives::nSetFileInfo>()(str(e.path), jint(0x04), when, 0, 0, 0);
-    expectNothingPending();
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExW(literal(e.path).c_str(), GetFileExInfoStandard, &data));
-    const ULONGLONG ticks = (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    EXPECT_EQ(jlong(ticks / 10000) - 11644473600000LL, when);
+    checkModifiedTime(e, 1500000000000LL + round_ * 1000);
     dll.native<natives::nSetFileInfo>()(str(e.path), jint(0x02), 0, 0, 0, jint(0x20));
     expectNothingPending();
     EXPECT_TRUE(GetFileAttributesW(literal(e.path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
@@ -240,13 +228,16 @@ void RoundTrip::checkFolder(const Entry& e) {
     EXPECT_EQ(dll.native<natives::nFindCloseChangeNotification>()(handle), JNI_TRUE);
     DeleteFileW(literal(e.path + L"\\made-" + std::to_wstring(round_)).c_str());
 
-    const jlong when = 1600000000000LL + round_ * 1000;
+    checkModifiedTime(e, 1600000000000LL + round_ * 1000);
+}
+
+void RoundTrip::checkModifiedTime(const Entry& e, jlong when) {
     dll.native<natives::nSetFileInfo>()(str(e.path), jint(0x04), when, 0, 0, 0);
     expectNothingPending();
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(literal(e.path).c_str(), GetFileExInfoStandard, &data));
     const ULONGLONG ticks = (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    EXPECT_EQ(jlong(ticks / 10000) - 11644473600000LL, when);
+    EXPECT_EQ(jlong(ticks / 10000) - 11644473600000LL, when) << "the modification time read back";
 }
 
 void RoundTrip::checkRecycleBin(const Entry& e, bool refused) {

@@ -118,15 +118,17 @@ TEST_F(ShellSoak, ContextMenus) {
     shell_test::ShellScript script;
     shell_test::ShellStandIn standIn(dll, script);
     shell_test::StandInContextMenu menu(3);
+    // Every round hands the stand-in menu out and starts with no records.
+    auto nextRound = [&] {
+        script.menus.push_back(&menu);
+        script.clearCallRecords();
+        menu.queries.clear();
+        menu.invoked.clear();
+    };
     soak({
         {"nShellMenuAttach", "stand-in menu of level 3 (with nShellMenuDestroy)",
          [&] {
-             script.menus.push_back(&menu);
-             script.uiRequests.clear();
-             script.boundChildren.clear();
-             script.boundChildBytes.clear();
-             script.parsedNames.clear();
-             menu.queries.clear();
+             nextRound();
              std::string r = attachAndDestroy(0, true);
              if (!r.empty()) return r;
              return expect(menu.refs() == 0 && script.foldersLive == 0, "a reference kept");
@@ -135,13 +137,7 @@ TEST_F(ShellSoak, ContextMenus) {
         // the object stays until the command queued for the window is done.
         {"nShellMenuDestroy", "stand-in menu, a shell command queued (kept until it is carried out)",
          [&] {
-             script.menus.push_back(&menu);
-             script.uiRequests.clear();
-             script.boundChildren.clear();
-             script.boundChildBytes.clear();
-             script.parsedNames.clear();
-             menu.queries.clear();
-             menu.invoked.clear();
+             nextRound();
              const jlong object = attach(asLong(window), 0, one, true, 0);
              std::string p = pending(nullptr);
              if (!p.empty() || !object) return p.empty() ? std::string("no object") : p;
@@ -191,7 +187,7 @@ TEST_F(ShellSoak, Thumbnails) {
     soak({
         {"nGetThumbnail", "stand-in extractor",
          [&] {
-             script.parsedNames.clear();
+             script.clearCallRecords();
              extractor.locations.clear();
              const jlong bitmap = thumbnail(filePath, 96, 64, 0);
              std::string p = pending(nullptr);

@@ -6,22 +6,37 @@
 
 namespace testing_support {
 
-ScratchDir::ScratchDir() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
+namespace {
+
+// A new folder of a name no other test uses inside `parent` (which ends in
+// a separator); empty when none can be made.
+std::wstring makeOwnFolder(const std::wstring& parent) {
     static unsigned counter = 0;
     for (;;) {
-        std::wstring candidate = std::wstring(temp) + L"vantrell-test-" + std::to_wstring(GetCurrentProcessId()) +
-                                 L"-" + std::to_wstring(++counter);
-        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-            path_ = candidate;
-            return;
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make a scratch folder");
+        std::wstring candidate =
+            parent + L"vantrell-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
     }
 }
 
-ScratchDir::~ScratchDir() { removeTree(path_); }
+std::wstring temporaryFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return temp;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() : path_(makeOwnFolder(temporaryFolder())) {
+    if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
+}
+
+ScratchDir::ScratchDir(const std::wstring& parent) : path_(parent.empty() ? parent : makeOwnFolder(parent + L"\\")) {}
+
+ScratchDir::~ScratchDir() {
+    if (!path_.empty()) removeTree(path_);
+}
 
 std::wstring ScratchDir::writeFile(const std::wstring& name, const std::string& bytes) const {
     std::wstring full = *this / name;
@@ -57,6 +72,17 @@ void removeTree(const std::wstring& path) {
     }
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryW(path.c_str());
+}
+
+std::string readFile(const std::wstring& path, const std::string& ifUnreadable) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return ifUnreadable;
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
 }
 
 }  // namespace testing_support

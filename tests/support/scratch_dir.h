@@ -1,5 +1,5 @@
-// A folder of the test's own under the Windows temporary folder, removed
-// with everything in it when the test ends.
+// A folder of the test's own, removed with everything in it when the test
+// ends, and the test's reader of whole files.
 #pragma once
 
 #include <string>
@@ -8,7 +8,11 @@ namespace testing_support {
 
 class ScratchDir {
 public:
+    // Under the Windows temporary folder; throws when none can be made.
     ScratchDir();
+    // In the folder `parent` (a drive such as "D:" among them); path() is
+    // empty when `parent` is, or when no folder can be made there.
+    explicit ScratchDir(const std::wstring& parent);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -26,5 +30,8 @@ private:
 };
 
 void removeTree(const std::wstring& path);
+
+// The bytes of a file, or `ifUnreadable` when it cannot be opened.
+std::string readFile(const std::wstring& path, const std::string& ifUnreadable = "");
 
 }  // namespace testing_support

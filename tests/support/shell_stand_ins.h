@@ -161,6 +161,15 @@ struct ShellScript {
     std::vector<std::string> releaseLog;    // "folder", "desktop", "extractor" at their last release
     int foldersMade = 0;
     int foldersLive = 0;
+
+    // Empties the records of the requests, bindings and parsed names, for
+    // a test that makes the same calls again and again.
+    void clearCallRecords() {
+        uiRequests.clear();
+        boundChildren.clear();
+        boundChildBytes.clear();
+        parsedNames.clear();
+    }
 };
 
 // The bytes of an item identifier list, the terminating empty item included.

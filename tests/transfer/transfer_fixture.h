@@ -13,22 +13,14 @@ namespace transfer_test {
 
 // n bytes of a pattern that differs from chunk to chunk and by seed.
 std::string patternBytes(size_t n, unsigned seed = 1);
-std::string readFile(const std::wstring& path);  // "" when it cannot be read
+using testing_support::readFile;  // "" when it cannot be read
 bool exists(const std::wstring& path);
 
 // A folder of the test's own on the drive that area.cmake maps to another
 // Linux filesystem; path() is empty when there is none.
-class OtherVolumeDir {
+class OtherVolumeDir : public testing_support::ScratchDir {
 public:
     OtherVolumeDir();
-    ~OtherVolumeDir();
-    OtherVolumeDir(const OtherVolumeDir&) = delete;
-    OtherVolumeDir& operator=(const OtherVolumeDir&) = delete;
-    const std::wstring& path() const { return path_; }
-    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
-
-private:
-    std::wstring path_;
 };
 
 class TransferTest : public testing_support::DllTest {

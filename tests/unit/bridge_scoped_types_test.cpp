@@ -1,11 +1,15 @@
 // The owning scope types of the bridge (library code linked in): a local
 // reference handed on by moving is deleted exactly once, by its last
-// owner; a handle's close leaves the thread's last error as it was.
+// owner; a raise gives an empty owner; a borrowed reference can never
+// become an owner; a handle's close leaves the thread's last error as it
+// was.
+#include "bridge/errors.h"
 #include "bridge/scoped_handles.h"
 #include "bridge/scoped_jni.h"
 #include "support/dll_test.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 using namespace vantrell;
@@ -69,6 +73,34 @@ TEST_F(ScopedLocalRef, ResetDeletesTheOldReferenceAndReleaseGivesUpOwnership) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(vm.liveLocalRefs(), 1u);
     env->DeleteLocalRef(taken);
+    EXPECT_EQ(vm.liveLocalRefs(), 0u);
+}
+
+// What the types at a native's boundary forbid, checked by the compiler: a
+// borrowed parameter is no raw reference to delete, makes no owner, and
+// cannot be lent by an owner that is about to go.
+static_assert(!std::is_convertible<Borrowed<jstring>, jstring>::value, "a borrowed reference is read through get()");
+static_assert(!std::is_constructible<LocalRef<jstring>, JNIEnv*, Borrowed<jstring>>::value,
+              "a borrowed reference cannot be taken over");
+static_assert(!std::is_constructible<Borrowed<jstring>, LocalRef<jstring>&&>::value, "a temporary owner lends nothing");
+static_assert(std::is_convertible<const LocalRef<jstring>&, Borrowed<jobject>>::value, "an owner lends its reference");
+
+// The result of a routine with an object result that raised: empty, with
+// the exception pending, and an owner like any other afterwards.
+LocalRef<jstring> raisingRoutine(JNIEnv* env) { return throwIllegalArgument(env, "raised"); }
+
+TEST_F(ScopedLocalRef, ARaiseGivesAnEmptyOwner) {
+    LocalRef<jstring> result = raisingRoutine(env);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    EXPECT_FALSE(result.release());
+
+    result = LocalRef<jstring>(env, newString("moved onto it"));
+    EXPECT_EQ(vm.liveLocalRefs(), 1u);
+    result.reset(newString("then reset"));
+    EXPECT_EQ(vm.liveLocalRefs(), 1u);
+    result.reset();
     EXPECT_EQ(vm.liveLocalRefs(), 0u);
 }
 

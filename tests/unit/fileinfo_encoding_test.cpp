@@ -49,18 +49,18 @@ TEST(FileMode, BackOntoAttributesTouchesOnlyWhatIsAsked) {
         jint fileMode;
         DWORD after;
     } cases[] = {
-        {others, CHANGE_PERMISSIONS, 0x16d0000, others | FILE_ATTRIBUTE_READONLY},
-        {others | allFour, CHANGE_PERMISSIONS, 0x1ff0000, others | (allFour & ~FILE_ATTRIBUTE_READONLY)},
-        {others | FILE_ATTRIBUTE_READONLY, CHANGE_PERMISSIONS, 0x16d0000 | 0x800000, others},  // owner may write
-        {others | FILE_ATTRIBUTE_READONLY, CHANGE_PERMISSIONS, 0x20000, others},               // others may write
-        {others | allFour, CHANGE_ATTRIBUTES, 0x1ff0000, others | FILE_ATTRIBUTE_READONLY},
-        {others, CHANGE_ATTRIBUTES, MODE_HIDDEN | MODE_SYSTEM | MODE_ARCHIVE,
+        {others, kChangePermissions, 0x16d0000, others | FILE_ATTRIBUTE_READONLY},
+        {others | allFour, kChangePermissions, 0x1ff0000, others | (allFour & ~FILE_ATTRIBUTE_READONLY)},
+        {others | FILE_ATTRIBUTE_READONLY, kChangePermissions, 0x16d0000 | 0x800000, others},  // owner may write
+        {others | FILE_ATTRIBUTE_READONLY, kChangePermissions, 0x20000, others},               // others may write
+        {others | allFour, kChangeAttributes, 0x1ff0000, others | FILE_ATTRIBUTE_READONLY},
+        {others, kChangeAttributes, kModeHidden | kModeSystem | kModeArchive,
          others | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
-        {others, CHANGE_ATTRIBUTES, MODE_ARCHIVE, others | FILE_ATTRIBUTE_ARCHIVE},
+        {others, kChangeAttributes, kModeArchive, others | FILE_ATTRIBUTE_ARCHIVE},
         // Directory, reparse point and the read and execute bits are never read.
-        {others, CHANGE_PERMISSIONS | CHANGE_ATTRIBUTES, MODE_DIRECTORY | MODE_REPARSE_POINT | MODE_READ_EXECUTE_ALL,
+        {others, kChangePermissions | kChangeAttributes, kModeDirectory | kModeReparsePoint | kModeReadExecuteAll,
          others | FILE_ATTRIBUTE_READONLY},
-        {others | allFour, CHANGE_TIMES | 0x60, 0, others | allFour},
+        {others | allFour, kChangeTimes | 0x60, 0, others | allFour},
     };
     for (const Case& c : cases)
         EXPECT_EQ(applyFileMode(c.before, c.changeFlags, c.fileMode), c.after)
@@ -73,15 +73,15 @@ TEST(JavaTime, FromFileTime) {
     EXPECT_EQ(fileTimeToJavaTime(fileTime(116444736000009999ULL)), 0);  // remainder dropped
     EXPECT_EQ(fileTimeToJavaTime(fileTime(116444736000010000ULL)), 1);
     // Read as signed: the division goes toward zero.
-    EXPECT_EQ(fileTimeToJavaTime(fileTime(static_cast<std::uint64_t>(-9999LL))), -EPOCH_DELTA_MS);
-    EXPECT_EQ(fileTimeToJavaTime(fileTime(static_cast<std::uint64_t>(-10000LL))), -EPOCH_DELTA_MS - 1);
+    EXPECT_EQ(fileTimeToJavaTime(fileTime(static_cast<std::uint64_t>(-9999LL))), -kEpochDeltaMs);
+    EXPECT_EQ(fileTimeToJavaTime(fileTime(static_cast<std::uint64_t>(-10000LL))), -kEpochDeltaMs - 1);
 }
 
 TEST(JavaTime, ToFileTimeIsTheInverse) {
-    EXPECT_EQ(ticksOf(javaTimeToFileTime(-EPOCH_DELTA_MS)), 0u);
+    EXPECT_EQ(ticksOf(javaTimeToFileTime(-kEpochDeltaMs)), 0u);
     EXPECT_EQ(ticksOf(javaTimeToFileTime(0)), 116444736000000000ULL);
     for (jlong t : {jlong(1), jlong(1700000000123LL), jlong(-1), jlong(253402300799999LL)})
         EXPECT_EQ(fileTimeToJavaTime(javaTimeToFileTime(t)), t) << t;
     // Two's complement, no range check.
-    EXPECT_EQ(ticksOf(javaTimeToFileTime(-EPOCH_DELTA_MS - 1)), static_cast<std::uint64_t>(-10000LL));
+    EXPECT_EQ(ticksOf(javaTimeToFileTime(-kEpochDeltaMs - 1)), static_cast<std::uint64_t>(-10000LL));
 }

@@ -11,7 +11,7 @@ class StartUp : public testing::Test {
 protected:
     host::Vm& vm = host::Vm::shared();
     void SetUp() override {
-        initState = NotTried;
+        initState = InitState::NotTried;
         javaBindings = JavaBindings{};
         vm.faults = host::Faults{};
         vm.clearPendingException();
@@ -21,7 +21,7 @@ protected:
         for (const std::string& v : vm.violations()) ADD_FAILURE() << "JNI violation: " << v;
         vm.faults = host::Faults{};
         vm.clearPendingException();
-        initState = NotTried;
+        initState = InitState::NotTried;
     }
 };
 
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(StartUp, ReadyAfterAllSixBindings) {
     initialise(vm.env());
-    EXPECT_EQ(initState.load(), Ready);
+    EXPECT_EQ(initState.load(), InitState::Ready);
     EXPECT_TRUE(requireReady(vm.env()));
     EXPECT_EQ(vm.pendingException(), nullptr);
     for (const ClassAndMethod* p : {&javaBindings.fileInfo, &javaBindings.fileInfoEx, &javaBindings.isCanceled,
@@ -43,14 +43,14 @@ TEST_F(StartUp, FailedStopsAtTheFirstMissingPairAndStays) {
     vm.faults.missingClass = javaside::urlEx.className;
     initialise(vm.env());
     vm.clearPendingException();
-    EXPECT_EQ(initState.load(), Failed);
+    EXPECT_EQ(initState.load(), InitState::Failed);
     EXPECT_NE(javaBindings.bytesTransferred.method, nullptr);
     EXPECT_EQ(javaBindings.urlEx.cls.get(), nullptr);
     EXPECT_EQ(javaBindings.principal.cls.get(), nullptr);
 
     vm.faults = host::Faults{};
     initialise(vm.env());
-    EXPECT_EQ(initState.load(), Failed);
+    EXPECT_EQ(initState.load(), InitState::Failed);
     EXPECT_FALSE(requireReady(vm.env()));
     EXPECT_EQ(vm.pendingClassName(), "java/lang/IllegalStateException");
     EXPECT_EQ(vm.pendingMessage(), "Not initialized");
