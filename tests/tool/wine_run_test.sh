@@ -35,10 +35,13 @@ start_piped() {
 }
 
 # Whether the Windows process of the wrapper's command $1 runs (the tool's
-# command line holds the same words, its Linux paths in their Z: form).
+# command line holds the same words, its Linux paths in their Z: form). A
+# program that announces its start runs in a session of its own: it is found
+# as the wrapper's child.
 program_runs() {
     local z_form="${1// \// Z:/}"
-    ps -o args= -s "$wrapper" | grep -v -e '^/bin/bash ' -e '^perl ' | grep -qF -e "$1" -e "${z_form//\//\\}"
+    { ps -o args= -s "$wrapper"; ps -o args= --ppid "$wrapper"; } | grep -v -e '^/bin/bash ' -e '^perl ' |
+        grep -qF -e "$1" -e "${z_form//\//\\}"
 }
 # Waits until it runs, and a second more: the command is under way.
 wait_until_under_way() {
@@ -244,20 +247,22 @@ on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
 check "stderr on a terminal shows the progress bar while stdout goes to a file" \
     "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
 
-# 7. Names outside ASCII, where the caller has no locale or the C locale:
-#    Wine cannot write them under the C locale, so the wrapper gives it one
-#    with UTF-8.
+# 7. Names outside ASCII, where the caller has no locale, the C locale or
+#    one that is not installed (which Wine takes as C): Wine cannot write
+#    them under the C locale, so the wrapper gives it one with UTF-8, and
+#    says so where the caller asked for another.
 echo "Привет" >"$scratch/дом.txt"
-for locale in none LC_ALL=C; do
+for locale in none LC_ALL=C LANG=xx_YY.UTF-8 LC_ALL=xx_YY.UTF-8; do
     rm -f "$scratch/копия.txt"
-    if [ $locale = none ]; then
-        env -u LANG -u LC_ALL -u LC_CTYPE "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" \
-            >"$scratch/locale.out" 2>&1
-    else
-        env -u LANG "$locale" "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" >"$scratch/locale.out" 2>&1
-    fi
+    env -u LANG -u LC_ALL -u LC_CTYPE ${locale#none} "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" \
+        >"$scratch/locale.out" 2>&1
+    noted=no expected=no
+    case $locale in *xx_YY*) expected=yes ;; esac
+    grep -q "^wine-run: the locale xx_YY.UTF-8 is not installed; Wine runs under C.UTF-8" "$scratch/locale.out" &&
+        noted=yes
     check "a Cyrillic name is read and written with locale $locale" \
-        "$(cmp -s "$scratch/дом.txt" "$scratch/копия.txt" && echo yes)" "$(cat "$scratch/locale.out")"
+        "$(cmp -s "$scratch/дом.txt" "$scratch/копия.txt" && [ $noted = $expected ] &&
+            echo yes)" "$(cat "$scratch/locale.out"; ls "$scratch")"
 done
 
 verdict

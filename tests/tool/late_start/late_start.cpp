@@ -28,6 +28,7 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(argc > 1 ? static_cast<DWORD>(std::wcstoul(argv[1], nullptr, 10) * 1000) : 0);
     SetConsoleCtrlHandler(onControl, TRUE);
     if (tool::announceCtrlCAnswered()) interrupted = true;
+    tool::followWrapperEvents({[] { interrupted = true; }, [](bool) {}});
     Sleep(200);
     std::puts(interrupted ? "stopped" : "finished");
     return interrupted ? 130 : 0;
