@@ -84,7 +84,9 @@ int runCmp(Session& s, Args& a) {
     } else if (sized && size1 != size2) {
         s.out("different: sizes " + sizeText(size1) + " and " + sizeText(size2) + "\n");
     } else {
-        s.out("different: within the first " + sizeText(std::max<uint64_t>(compared, std::min(kChunk, size1))) + "\n");
+        // The library answers same or not: where the files differ it does not say.
+        s.out("different: " + (sized ? "both " + sizeText(size1) + ", " : std::string()) +
+              "the contents differ (the library does not say at which byte)\n");
     }
     return cancelAnswered ? kCancelled : same ? kOk : kNo;
 }

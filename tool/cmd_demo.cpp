@@ -83,6 +83,17 @@ bool makeTree(const std::wstring& root, size_t bigBytes) {
     return ok;
 }
 
+// The folder as Windows names it, and under Wine also as Linux does.
+std::string bothNames(const std::wstring& folder) {
+    using Convert = char*(CDECL*)(const WCHAR*);
+    auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unix = convert ? convert(folder.c_str()) : nullptr;
+    const std::string onLinux = unix ? std::string(unix) : std::string();
+    if (unix) HeapFree(GetProcessHeap(), 0, unix);
+    return utf8(folder) + (onLinux.empty() ? "" : " (" + onLinux + " on Linux)");
+}
+
 int step(Session& s, const Command& c, const std::vector<std::wstring>& args) {
     if (!s.json) {
         std::string line = "\n$ vantrell " + std::string(c.name);
@@ -127,9 +138,9 @@ int runDemo(Session& s, Args& a) {
         code = kCancelled;
     }
     if (keep)
-        write(Stream::Err, "the sample tree stays in " + utf8(root) + "\n");
+        s.note("the sample tree stays in " + bothNames(root));
     else if (!removeSample(root))
-        write(Stream::Err, "the sample folder " + utf8(root) + " holds more than the demonstration made: it stays\n");
+        s.note("the sample folder " + bothNames(root) + " holds more than the demonstration made: it stays");
     return code;
 }
 

@@ -67,7 +67,8 @@ struct HandlerFromTheStart {
                              [](bool readerGone) {
                                  unsigned long none = 0;
                                  failureOf(Stream::Out)
-                                     .compare_exchange_strong(none, readerGone ? ERROR_NO_DATA : ERROR_HANDLE_DISK_FULL);
+                                     .compare_exchange_strong(none,
+                                                              readerGone ? ERROR_NO_DATA : ERROR_HANDLE_DISK_FULL);
                              }});
     }
 };

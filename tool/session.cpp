@@ -194,8 +194,8 @@ int usageError(bool json, const char* command, const std::string& why, bool poin
         if (command) j.field("command", command);
         write(Stream::Out, j.endObject().str() + "\n");
     } else {
-        write(Stream::Err,
-              "vantrell" + who + ": " + printable(why) + (pointToHelp ? " (see vantrell" + who + " --help)" : "") + "\n");
+        write(Stream::Err, "vantrell" + who + ": " + printable(why) +
+                               (pointToHelp ? " (see vantrell" + who + " --help)" : "") + "\n");
     }
     return kUsage;
 }

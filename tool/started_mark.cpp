@@ -12,8 +12,8 @@ namespace {
 // the program starts); empty when it is not set.
 std::wstring takeVariable(const wchar_t* variable) {
     std::wstring value(GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
-    if (value.empty() || GetEnvironmentVariableW(variable, &value[0], static_cast<DWORD>(value.size())) + 1 !=
-                             value.size())
+    if (value.empty() ||
+        GetEnvironmentVariableW(variable, &value[0], static_cast<DWORD>(value.size())) + 1 != value.size())
         return {};
     value.pop_back();
     SetEnvironmentVariableW(variable, nullptr);

@@ -46,8 +46,8 @@ size_t hiddenControl(const std::string& text, size_t at, unsigned& code) {
     }
     if (byte(0) != 0xe2 || (byte(1) != 0x80 && byte(1) != 0x81)) return 0;
     code = 0x2000 + ((byte(1) & 0x3f) << 6) + (byte(2) & 0x3f);
-    const bool marks = code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e) ||
-                       (code >= 0x2066 && code <= 0x2069);
+    const bool marks =
+        code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
     return marks && (byte(2) & 0xc0) == 0x80 ? 3 : 0;
 }
 

@@ -110,6 +110,13 @@ mkdir "$watched"
 start_piped watch separate "$tool" watch "$watched"
 check "the first line arrives while the program runs" \
     "$(wait_for "$scratch/watch.out" 30 "Ctrl-C stops" && kill -0 "$wrapper" 2>/dev/null && echo yes)"
+# No signal of the terminal reaches the tool: Wine's SIGINT handler is not
+# safe at every moment (it corrupts the heap now and then while the
+# process starts); the wrapper passes Ctrl-C on through a file.
+program="$(pgrep -P "$wrapper" -f "vantrell.exe watch" | head -n 1)"
+check "the tool runs in a session of its own, out of the terminal's reach" \
+    "$([ -n "$program" ] && [ "$(ps -o sid= -p "$program")" != "$(ps -o sid= -p "$wrapper")" ] && echo yes)" \
+    "program ${program:-not found}"
 : >"$watched/new.txt"
 wait_for "$scratch/watch.out" 30 "changed"
 check "a line printed later arrives while the program still runs" \
@@ -231,11 +238,27 @@ status=$?
 check "a command line past 32,767 characters is refused with its length" \
     "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
 
-# 6b. Output that cannot be passed on is no success: stdout on a full device.
+# 6b. Output that cannot be passed on is no success: stdout on a full device
+#     ends with 6 (also when stderr is full too: nothing can be said), a
+#     closed pipe quietly with 141, as SIGPIPE ends a Linux program.
 "$wine_run" "$tool" natives >/dev/full 2>"$scratch/full.err"
 status=$?
-check "output that cannot be written ends with 6, and says so" \
-    "$([ $status = 6 ] && grep -q "could not be written" "$scratch/full.err" && echo yes)" "status $status"
+check "output that cannot be written ends with 6, and says so once" \
+    "$([ $status = 6 ] && [ "$(cat "$scratch/full.err")" = "wine-run: the output of $tool could not be written" ] &&
+        echo yes)" "status $status: $(cat "$scratch/full.err")"
+mkdir "$scratch/many"
+(cd "$scratch/many" && seq -w 3000 | xargs touch)
+for command in "stat $scratch/many/0001" "--version"; do
+    # shellcheck disable=SC2086 # one word per argument
+    "$wine_run" "$tool" $command >/dev/full 2>/dev/full
+    status=$?
+    check "$command with stdout and stderr on a full device ends with 6" "$([ $status = 6 ] && echo yes)" "status $status"
+done
+"$wine_run" "$tool" ls "$scratch/many" 2>"$scratch/closed.err" | head -n 2 >"$scratch/closed.out"
+status=${PIPESTATUS[0]}
+check "a closed pipe ends the command with 141 and nothing said" \
+    "$([ $status = 141 ] && [ "$(wc -l <"$scratch/closed.out")" = 2 ] && [ ! -s "$scratch/closed.err" ] && echo yes)" \
+    "status $status: $(cat "$scratch/closed.err")"
 
 # 6c. With only stdout redirected, a terminal's stderr reaches the program
 #     itself, so its progress display shows (python3's pty is the terminal).
@@ -246,6 +269,16 @@ on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
     "$scratch/cmp.out" 2>&1 | tr -d '\r')"
 check "stderr on a terminal shows the progress bar while stdout goes to a file" \
     "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
+
+# 6d. On a terminal the tool's lines reach it as written: Wine's console
+#     would break them at the terminal's width and end each with "\r\r\n".
+long_name="$(printf 'n%.0s' $(seq 120)).txt"
+: >"$scratch/names-$long_name"
+raw="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c 'stty cols 40; "$0" "$1" stat "$2"' \
+    "$wine_run" "$tool" "$scratch/names-$long_name" | od -An -c | tr -d ' \n')"
+check "a line longer than the terminal is one line, ended by \\r\\n" \
+    "$(grep -qF "$(printf '%s' "names-$long_name" | od -An -c | tr -d ' \n')\r\n" <<<"$raw" &&
+        ! grep -qF '\r\r\n' <<<"$raw" && echo yes)" "$raw"
 
 # 7. Names outside ASCII, where the caller has no locale, the C locale or
 #    one that is not installed (which Wine takes as C): Wine cannot write
