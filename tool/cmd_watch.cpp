@@ -62,7 +62,7 @@ int runWatch(Session& s, Args& a) {
             s.out(j.endArray().field("subtree", subtree).endObject());
         } else {
             std::string text = "watching";
-            for (const auto& f : folders) text += " " + utf8(f);
+            for (const auto& f : folders) text += " " + printable(utf8(f));
             s.out(text + (subtree ? " (with subfolders)" : "") + "; Ctrl-C stops\n");
         }
         if (subtree && underWine())
@@ -91,7 +91,7 @@ int runWatch(Session& s, Args& a) {
                 Json j;
                 s.out(j.beginObject().field("time", when).field("folder", utf8(folders[result])).endObject());
             } else {
-                s.out(when + "  changed  " + utf8(folders[result]) + "\n");
+                s.out(when + "  changed  " + printable(utf8(folders[result])) + "\n");
             }
             if (!(*next)(handles[result]) && s.failed(folders[result])) {
                 code = kJavaException;
