@@ -151,6 +151,17 @@ pkill -INT -P "$wrapper" -x perl
 finish 30
 check "a Ctrl-C that the program never received stops it all the same" "$(stopped_before_start lost)" \
     "status $status: $(cat "$scratch/lost.out" "$scratch/lost.err")"
+# A second Ctrl-C ends a program that goes on after the first, at once.
+start_piped twice separate --announces-start "$late_start" 0 20
+wait_until_under_way late_start
+interrupt
+sleep 0.3
+interrupt
+finish 10
+check "a second Ctrl-C ends the program, and the wrapper says so" \
+    "$([ "$status" = 130 ] && grep -q "was ended at the second Ctrl-C" "$scratch/twice.err" &&
+        ! grep -q -e finished -e stopped "$scratch/twice.out" && echo yes)" \
+    "status $status: $(cat "$scratch/twice.out" "$scratch/twice.err")"
 on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
     'perl -e '\''$SIG{INT} = "DEFAULT"; exec @ARGV or die'\'' "$0" --announces-start "$1" 3 & sleep 1.5;
      pkill -INT -P $! -x perl; wait $!; echo "status $?"' "$wine_run" "$late_start" 2>&1 | tr -d '\r' |
