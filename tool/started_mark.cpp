@@ -21,7 +21,7 @@ std::wstring takeVariable(const wchar_t* variable) {
 }
 
 struct Followed {
-    WrapperEvents events;
+    WrapperEvents events{};
     std::wstring ctrlC, outputLost;
 };
 
