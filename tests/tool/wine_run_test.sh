@@ -162,6 +162,16 @@ check "a second Ctrl-C ends the program, and the wrapper says so" \
     "$([ "$status" = 130 ] && grep -q "was ended at the second Ctrl-C" "$scratch/twice.err" &&
         ! grep -q -e finished -e stopped "$scratch/twice.out" && echo yes)" \
     "status $status: $(cat "$scratch/twice.out" "$scratch/twice.err")"
+# The tool, in a session of its own, ends with its wrapper when the terminal
+# closes (SIGHUP), as it would in the terminal's session.
+start_piped hangup separate --announces-start "$late_start" 0 20
+wait_until_under_way late_start
+program="$(pgrep -P "$wrapper" -f late_start | head -n 1)"
+kill -HUP "$wrapper"
+finish 10
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+check "a hang-up ends the program with its wrapper" \
+    "$([ -n "$program" ] && ! kill -0 "$program" 2>/dev/null && echo yes)" "status $status, program ${program:-none}"
 on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
     'perl -e '\''$SIG{INT} = "DEFAULT"; exec @ARGV or die'\'' "$0" --announces-start "$1" 3 & sleep 1.5;
      pkill -INT -P $! -x perl; wait $!; echo "status $?"' "$wine_run" "$late_start" 2>&1 | tr -d '\r' |
