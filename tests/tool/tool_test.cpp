@@ -457,7 +457,9 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
         {{L"thumb", folder, L"32", L"32"}, 2, toUtf8(folder) + " is a folder; thumb wants a file"},
         {{L"watch", folder, file}, 2, toUtf8(file) + " is a file; watch watches folders"},
         // What a name holds that a terminal would act on is shown as an escape.
-        {{L"stat", dir / L"a\nb\x1b[31mc"}, 3, "vantrell stat: " + toUtf8(dir.path()) + "\\a\\nb\\x1b[31mc: java.io."},
+        {{L"stat", dir / L"a\nb\x1b[31mc"},
+         2,
+         "vantrell stat: " + toUtf8(dir.path()) + "\\a\\nb\\x1b[31mc: the name a\\nb\\x1b[31mc holds a character"},
         {{L"--dll", missing, L"stat", file}, 4, "cannot load " + toUtf8(missing) + ": not found"},
         {{L"--dll", file, L"stat", file}, 4, "cannot load " + toUtf8(file) + ": not a DLL"},
         {{L"--dll", folder, L"stat", file}, 4, "it is a folder"},
