@@ -80,11 +80,14 @@ int runCmp(Session& s, Args& a) {
         s.out("cancelled with Ctrl-C after comparing " + sizeText(compared) +
               (size1 > 0 ? " of " + sizeText(size1) : std::string()) + ": the same so far\n");
     } else if (same) {
-        s.out("same: " + utf8(baseName(file1)) + " and " + utf8(baseName(file2)) + ", both " + sizeText(size1) + "\n");
+        s.out("same: " + printable(utf8(baseName(file1))) + " and " + printable(utf8(baseName(file2))) + ", both " +
+              sizeText(size1) + "\n");
     } else if (sized && size1 != size2) {
         s.out("different: sizes " + sizeText(size1) + " and " + sizeText(size2) + "\n");
     } else {
-        s.out("different: within the first " + sizeText(std::max<uint64_t>(compared, std::min(kChunk, size1))) + "\n");
+        // The library answers same or not: where the files differ it does not say.
+        s.out("different: " + (sized ? "both " + sizeText(size1) + ", " : std::string()) +
+              "the contents differ (the library does not say at which byte)\n");
     }
     return cancelAnswered ? kCancelled : same ? kOk : kNo;
 }

@@ -18,7 +18,8 @@ bool writeSample(const std::wstring& path, size_t bytes, unsigned seed) {
     if (h == INVALID_HANDLE_VALUE) return false;
     std::vector<unsigned char> block(1 << 16);
     bool ok = true;
-    for (size_t done = 0; ok && done < bytes; done += block.size()) {
+    // A Ctrl-C stops the writing of a large sample at once.
+    for (size_t done = 0; ok && done < bytes && !cancelRequested(); done += block.size()) {
         for (auto& b : block) b = static_cast<unsigned char>((seed = seed * 1664525u + 1013904223u) >> 24);
         const DWORD n = static_cast<DWORD>(std::min(block.size(), bytes - done));
         DWORD put = 0;
@@ -83,6 +84,17 @@ bool makeTree(const std::wstring& root, size_t bigBytes) {
     return ok;
 }
 
+// The folder as Windows names it, and under Wine also as Linux does.
+std::string bothNames(const std::wstring& folder) {
+    using Convert = char*(CDECL*)(const WCHAR*);
+    auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unix = convert ? convert(folder.c_str()) : nullptr;
+    const std::string onLinux = unix ? std::string(unix) : std::string();
+    if (unix) HeapFree(GetProcessHeap(), 0, unix);
+    return utf8(folder) + (onLinux.empty() ? "" : " (" + onLinux + " on Linux)");
+}
+
 int step(Session& s, const Command& c, const std::vector<std::wstring>& args) {
     if (!s.json) {
         std::string line = "\n$ vantrell " + std::string(c.name);
@@ -99,11 +111,11 @@ int runDemo(Session& s, Args& a) {
     if (const std::string e = a.check({}); !e.empty()) return s.usage(e);
     const std::wstring root = makeSampleRoot();
     if (root.empty()) return s.unavailable("cannot make a sample folder in the temporary folder");
-    if (!makeTree(root, static_cast<size_t>(megabytes) << 20)) {
+    if (!makeTree(root, static_cast<size_t>(megabytes) << 20) && !cancelRequested()) {
         removeSample(root);
         return s.unavailable("cannot make the sample tree in " + utf8(root));
     }
-    if (!s.json) write(Stream::Out, "vantrell.exe demonstration on a sample tree in " + utf8(root) + "\n");
+    if (!s.json) write(Stream::Out, "vantrell.exe demonstration on a sample tree in " + bothNames(root) + "\n");
     int code = kOk;
     bool stepped = false;
     // After Ctrl-C no further step runs (the one under way says how far it got).
@@ -127,9 +139,9 @@ int runDemo(Session& s, Args& a) {
         code = kCancelled;
     }
     if (keep)
-        write(Stream::Err, "the sample tree stays in " + utf8(root) + "\n");
+        s.note("the sample tree stays in " + bothNames(root));
     else if (!removeSample(root))
-        write(Stream::Err, "the sample folder " + utf8(root) + " holds more than the demonstration made: it stays\n");
+        s.note("the sample folder " + bothNames(root) + " holds more than the demonstration made: it stays");
     return code;
 }
 

@@ -255,7 +255,7 @@ int runLs(Session& s, Args& a) {
 
 const Command kStat{"stat", "stat PATH [--ex]", "the file record of one path (nGetFileInfo)",
                     "Shows the record the library builds for PATH: size, FileMode decoded as flags and\n"
-                    "permissions, the modification time (ISO 8601, UTC). --ex asks for the extended record\n"
+                    "writable or read-only, the modification time (ISO 8601, UTC). --ex asks for the extended record\n"
                     "(InfoFlags 0x78): access and creation times, owner and group SIDs with their account\n"
                     "names (nGetUser, nGetGroup).",
                     runStat};

@@ -25,10 +25,12 @@ bool readBack(Session& s, const std::wstring& path, jint flags, Record& r) {
     return !s.failed(path) && r.valid;
 }
 
-// The times Windows can store: FILETIME counts 100 ns from 1601-01-01 in
-// 63 bits.
-constexpr int64_t kEarliestStorable = -11644473600000LL;
-constexpr int64_t kLatestStorable = 0x7fffffffffffffffLL / 10000 + kEarliestStorable;
+// The times Windows can set: FILETIME counts 100 ns from 1601-01-01 in 63
+// bits, and 0 (1601-01-01T00:00:00Z itself) asks the system to leave the
+// time as it is.
+constexpr int64_t kFileTimeZero = -11644473600000LL;
+constexpr int64_t kEarliestStorable = kFileTimeZero + 1;
+constexpr int64_t kLatestStorable = 0x7fffffffffffffffLL / 10000 + kFileTimeZero;
 
 int runTouch(Session& s, Args& a) {
     const std::optional<std::wstring> timeText = a.value(L"--time");
@@ -41,10 +43,14 @@ int runTouch(Session& s, Args& a) {
         a.fail("--time wants an ISO date such as 2026-12-01T09:30:00Z or 2026-12-01T10:30:00+01:00, not '" +
                utf8(*timeText) + "'");
     if (millis) when = *millis;
-    if ((timeText || millis) && (when < kEarliestStorable || when > kLatestStorable))
-        a.fail((timeText ? "--time " + utf8(*timeText) : format("--millis %lld", static_cast<long long>(when))) +
-               " is outside the times Windows stores (" + isoTime(kEarliestStorable) + " to " +
-               isoTime(kLatestStorable) + ")");
+    const std::string given =
+        timeText ? "--time " + utf8(*timeText) : format("--millis %lld", static_cast<long long>(when));
+    const std::string range = "(" + isoTime(kEarliestStorable) + " to " + isoTime(kLatestStorable) + ")";
+    if ((timeText || millis) && when == kFileTimeZero)
+        a.fail(given + " cannot be set: Windows takes " + isoTime(kFileTimeZero) +
+               " as 'leave the time as it is' (it sets the times " + range + ")");
+    else if ((timeText || millis) && (when < kEarliestStorable || when > kLatestStorable))
+        a.fail(given + " is outside the times Windows stores " + range);
     if (const std::string e = a.check({"PATH"}); !e.empty()) return s.usage(e);
     if (!modified && !accessed && !created) modified = accessed = true;
     const jint flags =
@@ -63,17 +69,29 @@ int runTouch(Session& s, Args& a) {
     Record r;
     if (!readBack(s, path, 0x18, r)) return kJavaException;
     // A file system keeps only the times it can hold (ext4 from 1901 to
-    // 2446, FAT in 2 s steps) and stores the nearest one without a word:
-    // such a time is refused and the file keeps the times it had.
-    std::string kept;
-    if (modified && r.modified != when) kept = isoTime(r.modified);
-    if (kept.empty() && accessed && r.accessed != when) kept = isoTime(r.accessed);
-    if (!kept.empty()) {
-        (*set)(s.string(path), flags & (kChangeModified | kChangeAccessed), before.modified, before.accessed, 0, 0);
-        const bool restored = !s.failed(path) && readBack(s, path, 0x18, r) && r.modified == before.modified;
-        return s.unavailable(
-            "the file system of " + utf8(path) + " cannot store " + isoTime(when) + " (it kept " + kept + ")" +
-            (restored ? "; the file has its earlier times again" : "; the earlier times could not be put back"));
+    // 2446, FAT in 2 s steps) and stores the nearest one without a word, and
+    // Wine keeps no creation time: such a time is refused and the file keeps
+    // the times it had.
+    std::string refusal;
+    if (modified && r.modified != when)
+        refusal = "the file system of " + utf8(path) + " cannot store " + isoTime(when) + " (it kept " +
+                  isoTime(r.modified) + ")";
+    else if (accessed && r.accessed != when)
+        refusal = "the file system of " + utf8(path) + " cannot store " + isoTime(when) + " (it kept " +
+                  isoTime(r.accessed) + ")";
+    else if (created && r.created != when)
+        refusal = "the system did not keep the creation time " + isoTime(when) +
+                  (underWine() ? " (Wine stores none)" : " (it kept " + isoTime(r.created) + ")");
+    if (!refusal.empty()) {
+        const jint others = flags & (kChangeModified | kChangeAccessed);
+        bool restored = true;
+        if (others) {
+            (*set)(s.string(path), others, before.modified, before.accessed, 0, 0);
+            restored = !s.failed(path) && readBack(s, path, 0x18, r) && r.modified == before.modified &&
+                       r.accessed == before.accessed;
+        }
+        return s.unavailable(refusal + (restored ? "; the file has its earlier times again"
+                                                 : "; the earlier times could not be put back"));
     }
     if (s.json) {
         Json j;
@@ -84,7 +102,6 @@ int runTouch(Session& s, Args& a) {
         s.out("modified  " + isoTime(r.modified) + "\naccessed  " + isoTime(r.accessed) + "\ncreated   " +
               isoTime(r.created) + "\n");
     }
-    if (created && r.created != when) s.note("note: the system did not keep the creation time (Wine stores none)");
     return kOk;
 }
 
@@ -158,10 +175,14 @@ int runAttrib(Session& s, Args& a) {
         if (!readBack(s, path, 0, after)) return kJavaException;
     }
     const int32_t watched = kModeHidden | kModeSystem | kModeArchive | kModeWriteAll;
+    const int32_t refused = flags ? (after.mode ^ mode) & watched : 0;
+    const std::string notTaken =
+        refused ? "the system did not take every change: " + refusedChanges(refused, mode, baseName(path)) : "";
     if (s.json) {
         Json j;
         j.beginObject().field("path", utf8(path)).field("changeFlags", flags);
         recordFields(j, after);
+        if (refused) j.field("unavailable", notTaken);
         s.out(j.endObject());
     } else {
         std::string flagsText;
@@ -169,9 +190,8 @@ int runAttrib(Session& s, Args& a) {
         s.out(modeColumn(after.mode) + " " + printable(utf8(path)) + "  (" +
               (flagsText.empty() ? std::string("no attributes") : flagsText.substr(1)) + ")\n");
     }
-    const int32_t refused = flags ? (after.mode ^ mode) & watched : 0;
     if (refused) {
-        s.warn("the system did not take every change: " + refusedChanges(refused, mode, baseName(path)));
+        if (!s.json) s.warn(notTaken);
         return kUnavailable;
     }
     return kOk;
@@ -184,8 +204,8 @@ const Command kTouch{"touch", "touch PATH [--time ISO | --millis N] [--modified]
                      "Sets the chosen times of PATH (default: modification and access) to now, to --time\n"
                      "(ISO 8601: 2026-12-01T09:30:00Z, or with an offset such as +01:00; UTC when it has\n"
                      "no mark) or to --millis (Java time), then shows the times as the system now reports\n"
-                     "them. A time that the file system cannot store exactly is refused (exit code 4)\n"
-                     "and the file keeps the times it had.",
+                     "them. A time that the file system cannot store exactly, or a creation time that the\n"
+                     "system does not keep, is refused (exit code 4) and the file keeps the times it had.",
                      runTouch};
 
 const Command kAttrib{"attrib", "attrib PATH [+r|-r] [+h|-h] [+s|-s] [+a|-a]",

@@ -37,6 +37,10 @@ int runWatch(Session& s, Args& a) {
     std::vector<jlong> handles;
     int code = kOk;
     long long seen = 0;
+    bool timedOut = false;
+    for (const std::wstring& typed : a.positional())
+        if (exists(fullPath(typed)) && !isFolder(fullPath(typed)))
+            return s.usage(utf8(fullPath(typed)) + " is a file; watch watches folders (give the folder that holds it)");
     for (const std::wstring& typed : a.positional()) {
         folders.push_back(fullPath(typed));
         if (const std::string why = refusalOf(folders.back(), false); !why.empty()) {
@@ -58,14 +62,18 @@ int runWatch(Session& s, Args& a) {
             s.out(j.endArray().field("subtree", subtree).endObject());
         } else {
             std::string text = "watching";
-            for (const auto& f : folders) text += " " + utf8(f);
+            for (const auto& f : folders) text += " " + printable(utf8(f));
             s.out(text + (subtree ? " (with subfolders)" : "") + "; Ctrl-C stops\n");
         }
         if (subtree && underWine())
             s.note("note: Wine reports changes in the watched folders themselves only, none below them");
         host::Object* array = s.vm.newLongArray(handles);
         const ULONGLONG deadline = timeout > 0 ? GetTickCount64() + static_cast<ULONGLONG>(timeout) * 1000 : 0;
-        while (!cancelRequested() && (count == 0 || seen < count) && (deadline == 0 || GetTickCount64() < deadline)) {
+        while (!cancelRequested() && !outputError() && (count == 0 || seen < count)) {
+            if (deadline != 0 && GetTickCount64() >= deadline) {
+                timedOut = true;
+                break;
+            }
             const jint result = (*wait)(array, false, kPollMillis);
             if (s.failed(folders.front())) {
                 code = kJavaException;
@@ -83,7 +91,7 @@ int runWatch(Session& s, Args& a) {
                 Json j;
                 s.out(j.beginObject().field("time", when).field("folder", utf8(folders[result])).endObject());
             } else {
-                s.out(when + "  changed  " + utf8(folders[result]) + "\n");
+                s.out(when + "  changed  " + printable(utf8(folders[result])) + "\n");
             }
             if (!(*next)(handles[result]) && s.failed(folders[result])) {
                 code = kJavaException;
@@ -92,9 +100,18 @@ int runWatch(Session& s, Args& a) {
         }
     }
     for (jlong h : handles) (*close)(h);
+    const std::string changes = counted(static_cast<uint64_t>(seen), "change", "changes");
     if (code == kOk && cancelRequested()) {
-        s.note("stopped with Ctrl-C after " + counted(static_cast<uint64_t>(seen), "change", "changes"));
+        s.note("stopped with Ctrl-C after " + changes);
         return kCancelled;
+    }
+    if (code == kOk && timedOut) {
+        if (s.json) {
+            Json j;
+            s.out(j.beginObject().field("timeout", timeout).field("changes", seen).endObject());
+        } else {
+            s.note(format("the watch ended after --timeout %lld s, with ", timeout) + changes);
+        }
     }
     return code;
 }

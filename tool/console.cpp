@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace tool {
@@ -62,22 +63,49 @@ struct HandlerFromTheStart {
         // A Ctrl-C that the Wine wrapper saw before the handler was in place
         // is answered as if it came now (unless the handler has counted it).
         if (announceCtrlCAnswered() && interrupts.load() == 0) onControl(CTRL_C_EVENT);
+        followWrapperEvents({[] { onControl(CTRL_C_EVENT); },
+                             [](bool readerGone) {
+                                 unsigned long none = 0;
+                                 failureOf(Stream::Out)
+                                     .compare_exchange_strong(none,
+                                                              readerGone ? ERROR_NO_DATA : ERROR_HANDLE_DISK_FULL);
+                             }});
     }
 };
 const HandlerFromTheStart handlerFromTheStart;
 
-}  // namespace
-
-bool isConsole(Stream s) {
-    HANDLE h = handleOf(s);
+bool realConsole(HANDLE h) {
     DWORD mode = 0;
     return h && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
 }
+
+// The Wine wrapper passes what the tool writes to a terminal on through
+// files (so that Wine's console does not break long lines at the width):
+// WINE_RUN_TERMINAL names the streams that reach one ("stdout stderr"),
+// WINE_RUN_COLUMNS its width.
+std::string wrapperVariable(const wchar_t* name) {
+    wchar_t value[64];
+    const DWORD n = GetEnvironmentVariableW(name, value, 64);
+    return n > 0 && n < 64 ? utf8(std::wstring(value, n)) : std::string();
+}
+
+bool wrapperTerminal(Stream s) {
+    static const std::string streams = " " + wrapperVariable(L"WINE_RUN_TERMINAL") + " ";
+    return streams.find(s == Stream::Out ? " stdout " : " stderr ") != std::string::npos;
+}
+
+}  // namespace
+
+bool isConsole(Stream s) { return realConsole(handleOf(s)) || wrapperTerminal(s); }
 
 int consoleWidth(Stream s) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(handleOf(s), &info)) {
         int width = info.srWindow.Right - info.srWindow.Left + 1;
+        if (width >= 20) return width;
+    }
+    if (wrapperTerminal(s)) {
+        const int width = std::atoi(wrapperVariable(L"WINE_RUN_COLUMNS").c_str());
         if (width >= 20) return width;
     }
     return 80;
@@ -95,7 +123,7 @@ void write(Stream s, const std::string& utf8Text) {
     DWORD written = 0;
     bool ok = false;
     size_t wanted = 0;
-    if (isConsole(s)) {
+    if (realConsole(h)) {
         const std::wstring w = wide(utf8Text);
         wanted = w.size();
         ok = WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);

@@ -7,7 +7,8 @@ namespace tool {
 
 enum class Stream { Out, Err };
 
-// True when the stream is a console (a terminal), not a file or a pipe.
+// True when the stream reaches a terminal: a console, or a terminal to which
+// the Wine wrapper passes what the tool writes; not a file or a pipe.
 bool isConsole(Stream s);
 // Columns of the console, 80 when unknown.
 int consoleWidth(Stream s);
@@ -16,7 +17,8 @@ int consoleWidth(Stream s);
 // stream nothing more is written to it.
 void write(Stream s, const std::string& utf8);
 // The system's error code of the first write to standard output that
-// failed (a full disk, a closed pipe); 0 when every write went out.
+// failed (a full disk, a closed pipe), or of the failure that the Wine
+// wrapper reported for it; 0 when every write went out.
 unsigned long outputError();
 // True for the codes of a reader that went away (a closed pipe).
 bool readerGone(unsigned long code);

@@ -55,7 +55,7 @@ void printOverview() {
         "Exit codes: 0 done, 1 a negative answer (files differ, the shell refused),\n"
         "2 bad command line, 3 a Java exception, 4 the DLL lacks the native or the\n"
         "system the feature, 5 the DLL broke a JNI rule, 6 the output could not be\n"
-        "written, 130 stopped with Ctrl-C.\n";
+        "written, 130 stopped with Ctrl-C, 141 the reader of the output went away.\n";
     write(Stream::Out, text);
 }
 
@@ -69,9 +69,14 @@ void printHelp(const Command& c) {
 
 namespace {
 
-void printVersion() {
-    write(Stream::Out, format("vantrell %s (%s), for vantrell.dll beside it or --dll PATH\n", kVersion,
-                              sizeof(void*) == 4 ? "32-bit" : "64-bit"));
+void printVersion(bool json) {
+    const char* bits = sizeof(void*) == 4 ? "32-bit" : "64-bit";
+    if (json) {
+        Json j;
+        write(Stream::Out, j.beginObject().field("version", kVersion).field("build", bits).endObject().str() + "\n");
+        return;
+    }
+    write(Stream::Out, format("vantrell %s (%s), for vantrell.dll beside it or --dll PATH\n", kVersion, bits));
 }
 
 }  // namespace
@@ -115,7 +120,7 @@ int run(const std::vector<std::wstring>& args) {
         }
     }
     if (version) {
-        printVersion();
+        printVersion(json);
         return kOk;
     }
     if (name && *name == L"help") {
@@ -147,7 +152,7 @@ int run(const std::vector<std::wstring>& args) {
             Json j;
             write(Stream::Out, j.beginObject().field("unavailable", why).endObject().str() + "\n");
         } else {
-            write(Stream::Err, "vantrell " + std::string(command->name) + ": " + why + "\n");
+            write(Stream::Err, "vantrell " + std::string(command->name) + ": " + printable(why) + "\n");
         }
         return kUnavailable;
     }
@@ -162,7 +167,7 @@ int wmain(int argc, wchar_t** argv) {
     try {
         const int code = tool::run(std::vector<std::wstring>(argv + 1, argv + argc));
         // Help and the version are written before any session: their output counts too.
-        return code == tool::kOk && tool::outputFailed(nullptr) ? tool::kOutputFailed : code;
+        return code == tool::kOk ? tool::outputExitCode(nullptr, code) : code;
     } catch (const std::exception& e) {
         tool::write(tool::Stream::Err, std::string("vantrell: ") + e.what() + "\n");
         return tool::kUnavailable;

@@ -38,13 +38,6 @@ std::vector<std::string> modeFlags(int32_t mode) {
     return out;
 }
 
-std::string modePermissions(int32_t mode) {
-    std::string out;
-    const char letters[] = "rwx";
-    for (int bit = 24; bit >= 16; --bit) out += (mode >> bit) & 1 ? letters[(24 - bit) % 3] : '-';
-    return out;
-}
-
 std::string modeColumn(int32_t mode) {
     std::string out;
     out += mode & kModeDirectory ? 'd' : '-';
@@ -108,7 +101,8 @@ int64_t javaNow() {
 bool parseIsoTime(const std::string& text, int64_t& out) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0, n = 0;
     const char* p = text.c_str();
-    if (std::sscanf(p, "%4d-%2d-%2d%n", &y, &mo, &d, &n) != 3) return false;
+    // Years up to 30828, the last that Windows stores.
+    if (std::sscanf(p, "%5d-%2d-%2d%n", &y, &mo, &d, &n) != 3 || y < 0) return false;
     p += n;
     if (*p == 'T' || *p == ' ') {
         ++p;
@@ -171,7 +165,8 @@ void recordFields(Json& j, const Record& r) {
     j.key("flags").beginArray();
     for (const auto& f : modeFlags(r.mode)) j.value(f);
     j.endArray();
-    j.field("permissions", modePermissions(r.mode));
+    // The permission bits follow the read-only attribute alone: they are no access rights.
+    j.field("writable", (r.mode & kModeWriteAll) != 0);
     j.field("modified", isoTime(r.modified)).field("modifiedMillis", static_cast<long long>(r.modified));
     if (r.extended) {
         j.field("accessed", isoTime(r.accessed)).field("accessedMillis", static_cast<long long>(r.accessed));

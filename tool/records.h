@@ -34,9 +34,6 @@ Record readRecord(const host::Object* info);
 
 // "directory hidden archive"; "" when none.
 std::vector<std::string> modeFlags(int32_t mode);
-// "rwxrwxrwx" from the permission bits 16 to 24. The library derives them
-// from the read-only attribute alone: they are no access rights.
-std::string modePermissions(int32_t mode);
 // "dr-sa-" column for listings: folder, read-only, hidden, system,
 // archive, reparse point; kModeColumnLegend says so.
 std::string modeColumn(int32_t mode);

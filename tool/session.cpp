@@ -169,12 +169,12 @@ int Session::usage(const std::string& why) { return usageError(json, command, wh
 int Session::refuse(const std::string& why) { return usageError(json, command, why, false); }
 
 void Session::warn(const std::string& text) {
-    write(Stream::Err, "vantrell " + std::string(command) + ": " + text + "\n");
+    write(Stream::Err, "vantrell " + std::string(command) + ": " + printable(text) + "\n");
 }
 
 void Session::out(const std::string& text) { write(Stream::Out, text); }
 void Session::out(const Json& j) { write(Stream::Out, j.str() + "\n"); }
-void Session::note(const std::string& text) { write(Stream::Err, text + "\n"); }
+void Session::note(const std::string& text) { write(Stream::Err, printable(text) + "\n"); }
 
 int Session::finish(int code) {
     if (cancelRequested() && !interruptReported && code != kCancelled && code != kUsage)
@@ -183,7 +183,7 @@ int Session::finish(int code) {
         for (const std::string& v : vm.violations()) write(Stream::Err, "vantrell: JNI rule broken: " + v + "\n");
         return kViolation;
     }
-    return outputFailed(command) ? kOutputFailed : code;
+    return outputExitCode(command, code);
 }
 
 int usageError(bool json, const char* command, const std::string& why, bool pointToHelp) {
@@ -194,20 +194,20 @@ int usageError(bool json, const char* command, const std::string& why, bool poin
         if (command) j.field("command", command);
         write(Stream::Out, j.endObject().str() + "\n");
     } else {
-        write(Stream::Err,
-              "vantrell" + who + ": " + why + (pointToHelp ? " (see vantrell" + who + " --help)" : "") + "\n");
+        write(Stream::Err, "vantrell" + who + ": " + printable(why) +
+                               (pointToHelp ? " (see vantrell" + who + " --help)" : "") + "\n");
     }
     return kUsage;
 }
 
-bool outputFailed(const char* command) {
-    const unsigned long code = outputError();
-    if (code == 0) return false;
+int outputExitCode(const char* command, int code) {
+    const unsigned long error = outputError();
+    if (error == 0) return code;
     // A reader that went away (vantrell ls | head) wants no more: no message.
-    if (!readerGone(code))
-        write(Stream::Err, "vantrell" + (command ? " " + std::string(command) : std::string()) +
-                               ": cannot write the output: " + systemText(code) + "\n");
-    return true;
+    if (readerGone(error)) return kReaderGone;
+    write(Stream::Err, "vantrell" + (command ? " " + std::string(command) : std::string()) +
+                           ": cannot write the output: " + systemText(error) + "\n");
+    return kOutputFailed;
 }
 
 }  // namespace tool

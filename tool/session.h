@@ -22,8 +22,9 @@ enum Exit : int {
     kJavaException = 3,  // a native left a Java exception pending
     kUnavailable = 4,    // the DLL lacks the native, or the system the feature
     kViolation = 5,      // the DLL broke a rule of JNI (seen by the stand-in VM)
-    kOutputFailed = 6,   // standard output could not be written (a full disk, a closed pipe)
+    kOutputFailed = 6,   // standard output could not be written (a full disk)
     kCancelled = 130,    // stopped with Ctrl-C
+    kReaderGone = 141,   // the reader of standard output closed it (as SIGPIPE ends a Linux program)
 };
 
 // The DLL at dllPath (empty: vantrell.dll beside vantrell.exe), loaded and
@@ -91,18 +92,19 @@ public:
     void note(const std::string& text);  // to stderr, text mode and JSON alike
 
     // The exit code after a command: kViolation (with the violations
-    // printed) when the VM saw the DLL break a JNI rule, kOutputFailed when
-    // standard output could not be written. A Ctrl-C that the command did
-    // not speak of is named: the system finished what it was doing.
+    // printed) when the VM saw the DLL break a JNI rule, else
+    // outputExitCode's when standard output could not be written. A Ctrl-C
+    // that the command did not speak of is named: the system finished what
+    // it was doing.
     int finish(int code);
 };
 
 // Reports a usage error (on stderr, or as {"usage", "command"} on stdout
 // with --json) and returns kUsage. `command` may be null.
 int usageError(bool json, const char* command, const std::string& why, bool pointToHelp = true);
-// True, after saying why on stderr (not for a closed pipe), when standard
-// output could not be written.
-bool outputFailed(const char* command);
+// `code`, or when standard output could not be written kReaderGone (a
+// closed pipe: quietly) or kOutputFailed (after saying why on stderr).
+int outputExitCode(const char* command, int code);
 
 // The dotted Java name of a JNI class name: "java/io/IOException" -> "java.io.IOException".
 std::string dotted(const std::string& jniName);

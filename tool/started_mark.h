@@ -1,5 +1,5 @@
-// The Wine wrapper's start mark: how the tool tells the wrapper that it
-// answers Ctrl-C itself.
+// The Wine wrapper's start mark, and how the wrapper passes Ctrl-C on to a
+// program that announces its start.
 #pragma once
 
 namespace tool {
@@ -13,5 +13,20 @@ namespace tool {
 // the program is then to stop before it does anything (the wrapper ends it
 // too, and the mark is removed).
 bool announceCtrlCAnswered();
+
+// A program that announces its start runs in a session of its own, where no
+// signal of the terminal reaches it: Wine answers SIGINT by starting a
+// thread from within the signal handler, which allocates memory and, when
+// the signal lands in another allocation (as it does while a process
+// starts), corrupts the heap. The wrapper creates the file that
+// WINE_RUN_CTRL_C names at Ctrl-C instead, and the one that
+// WINE_RUN_OUTPUT_LOST names when standard output can take no more: it
+// holds "closed" (the reader went away) or "full". This follows both on a
+// thread of its own and calls `ctrlC` once, `outputLost` once.
+struct WrapperEvents {
+    void (*ctrlC)();
+    void (*outputLost)(bool readerGone);
+};
+void followWrapperEvents(const WrapperEvents& events);
 
 }  // namespace tool

@@ -28,11 +28,41 @@ std::string sizeText(uint64_t bytes) {
     return humanBytes(static_cast<double>(bytes)) + format(" (%llu bytes)", n);
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at` when it encodes a character that
+// a terminal acts on instead of showing: a C1 control (U+0080 to U+009F;
+// U+009B starts an escape sequence) or a mark that reorders the text around
+// it (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069); else 0.
+size_t hiddenControl(const std::string& text, size_t at, unsigned& code) {
+    auto byte = [&](size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+    if (byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f) {
+        code = byte(1);
+        return 2;
+    }
+    if (byte(0) == 0xd8 && byte(1) == 0x9c) {
+        code = 0x061c;
+        return 2;
+    }
+    if (byte(0) != 0xe2 || (byte(1) != 0x80 && byte(1) != 0x81)) return 0;
+    code = 0x2000 + ((byte(1) & 0x3f) << 6) + (byte(2) & 0x3f);
+    const bool marks =
+        code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+    return marks && (byte(2) & 0xc0) == 0x80 ? 3 : 0;
+}
+
+}  // namespace
+
 std::string printable(const std::string& text) {
     std::string out;
-    for (const char c : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7f) {
+        unsigned code = 0;
+        if (const size_t n = hiddenControl(text, at, code)) {
+            out += format("\\u%04x", code);
+            at += n - 1;
+        } else if (u >= 0x20 && u != 0x7f) {
             out += c;
         } else if (c == '\n') {
             out += "\\n";

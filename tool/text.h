@@ -18,7 +18,8 @@ std::string humanBytes(double bytes);
 // A size as the text output shows it: "5 bytes", "1.5 MiB (1572864 bytes)".
 std::string sizeText(uint64_t bytes);
 // The text with control characters shown as escapes (a newline as "\n",
-// others as "\x01"), so that a name stays on its line.
+// others as "\x01"; a C1 control or a mark that reorders text as "\u202e"),
+// so that a name stays on its line and reads as it is.
 std::string printable(const std::string& utf8);
 // The text with each paragraph (lines up to a blank line) filled into
 // lines of at most `width` columns; lines after the first start with

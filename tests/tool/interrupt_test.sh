@@ -101,14 +101,17 @@ check "Ctrl-C wipes the bar and puts ^C on a line of its own" \
     "$(grep -qx "status 130" <<<"$screen" && ! grep -q "comparing \[" <<<"$screen" &&
         grep -A1 -x '\^C' <<<"$screen" | grep -q "^cancelled with Ctrl-C" && echo yes)" "$screen"
 
-# 4. ls stops printing at Ctrl-C.
+# 4. ls stops at Ctrl-C: the listing at its next batch (one entry a batch
+#    here, so that it is still under way when the live count shows), and so
+#    the printing. (The printing itself goes to a file that the wrapper
+#    passes on: it is over in an instant.)
 mkdir "$scratch/many"
 (cd "$scratch/many" && seq -w 20000 | xargs touch)
-screen="$(on_terminal "00001" "$wine_run" "$tool" ls "$scratch/many")"
-printed="$(sed -n 's/^stopped with Ctrl-C after printing \([0-9]*\) of 20000 entries$/\1/p' <<<"$screen")"
-check "ls stops printing at Ctrl-C" \
-    "$(grep -qx "status 130" <<<"$screen" && [ -n "$printed" ] && [ "$printed" -lt 20000 ] && echo yes)" \
-    "$(tail -n 3 <<<"$screen")"
+screen="$(on_terminal "so far" "$wine_run" "$tool" ls "$scratch/many" --batch 1)"
+listed="$(sed -n 's/^stopped with Ctrl-C: the listing ended at a batch, after \([0-9]*\) entries$/\1/p' <<<"$screen")"
+check "ls stops at Ctrl-C, and shows what it listed until then" \
+    "$(grep -qx "status 130" <<<"$screen" && [ -n "$listed" ] && [ "$listed" -lt 20000 ] &&
+        [ "$(grep -c '^----a-' <<<"$screen")" = "$listed" ] && echo yes)" "$(tail -n 3 <<<"$screen")"
 
 # 5. A copy or move that fails on a full file system says what it left at
 #    the destination (Wine's copy engine leaves the partial file there).

@@ -2,6 +2,9 @@
 #   NAME.sh WINE_RUN VANTRELL_EXE
 # sets $wine_run, $tool, a $scratch folder removed at the end, and check().
 set -u
+# Under a locale that is not installed perl and the wrapper say so on every
+# run: the checks run under C.UTF-8 then (those of that case set their own).
+[ -z "$(locale 2>&1 >/dev/null)" ] || export LC_ALL=C.UTF-8
 wine_run="$1"
 tool="$2"
 scratch="$(mktemp -d)"

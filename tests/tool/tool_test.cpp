@@ -157,7 +157,9 @@ TEST(Tool, StatShowsTheRecordAsTextAndJson) {
     auto json = runTool({L"--json", L"stat", file, L"--ex"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_THAT(json.out, HasSubstr("\"name\":\"five.txt\",\"type\":\"file\",\"size\":5,"));
-    EXPECT_THAT(json.out, HasSubstr("\"flags\":[\"archive\"]"));
+    // The permission bits follow the read-only attribute alone: no rwx letters.
+    EXPECT_THAT(json.out, HasSubstr("\"flags\":[\"archive\"],\"writable\":true,"));
+    EXPECT_THAT(json.out, Not(HasSubstr("rwx")));
     EXPECT_THAT(json.out, HasSubstr("\"owner\":{\"sid\":\"S-1-"));
     EXPECT_THAT(json.out, HasSubstr("\"accessedMillis\":"));
 
@@ -209,6 +211,16 @@ TEST(Tool, LsListsEveryEntry) {
     EXPECT_THAT(text.out, HasSubstr("  sub\n"));
     EXPECT_THAT(text.out, Not(HasSubstr("entries")));
     EXPECT_THAT(text.out + text.err, Not(HasSubstr("\r"))) << "no live count without a terminal";
+
+    // A terminal would act on a C1 control (U+009B begins an escape
+    // sequence) and show the text around a reordering mark backwards.
+    ScratchDir odd;
+    odd.writeFile(L"csi\u009b31m", "");
+    odd.writeFile(L"rlo\u202etxt.exe", "");
+    auto escaped = runTool({L"ls", odd.path()});
+    EXPECT_EQ(escaped.exitCode, 0) << escaped.err;
+    EXPECT_THAT(escaped.out, HasSubstr("  csi\\u009b31m\n"));
+    EXPECT_THAT(escaped.out, HasSubstr("  rlo\\u202etxt.exe\n"));
 }
 
 TEST(Tool, CopyThenCompareWithoutProgressOnAPipe) {
@@ -232,7 +244,9 @@ TEST(Tool, CopyThenCompareWithoutProgressOnAPipe) {
     dir.writeFile(L"copy.bin", std::string(299999, 'x') + "y");
     auto different = runTool({L"cmp", source, copy});
     EXPECT_EQ(different.exitCode, 1) << different.err;
-    EXPECT_THAT(different.out, HasSubstr("different"));
+    EXPECT_EQ(
+        different.out,
+        "different: both 293.0 KiB (300000 bytes), the contents differ (the library does not say at which byte)\n");
 
     auto moved = runTool({L"mv", copy, dir / L"moved.bin"});
     EXPECT_EQ(moved.exitCode, 0) << moved.err;
@@ -287,15 +301,35 @@ TEST(Tool, TouchStoresATimeExactlyOrRefusesIt) {
     ScratchDir dir;
     const std::wstring file = dir.writeFile(L"t.txt", "t");
     ASSERT_EQ(runTool({L"touch", file, L"--millis", L"1577934245678", L"--modified"}).exitCode, 0);
-    auto r = runTool({L"touch", file, L"--time", L"9999-12-31T23:59:59Z", L"--modified"});
-    if (r.exitCode == 0) {
-        EXPECT_EQ(modifiedMillis(file), 253402300799000LL) << r.out;
-    } else {
-        EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
-        EXPECT_THAT(r.err, HasSubstr("cannot store 9999-12-31T23:59:59.000Z (it kept "));
-        EXPECT_THAT(r.err, HasSubstr("the file has its earlier times again"));
+    const struct {
+        const wchar_t* time;
+        long long millis;
+        const char* iso;
+    } times[] = {{L"9999-12-31T23:59:59Z", 253402300799000LL, "9999-12-31T23:59:59.000Z"},
+                 {L"30828-09-14T02:48:05Z", 910692730085000LL, "30828-09-14T02:48:05.000Z"},
+                 {L"1601-01-01T00:00:00.001Z", -11644473599999LL, "1601-01-01T00:00:00.001Z"}};
+    for (const auto& t : times) {
+        auto r = runTool({L"touch", file, L"--time", t.time, L"--modified"});
+        if (r.exitCode == 0) {
+            EXPECT_EQ(modifiedMillis(file), t.millis) << r.out;
+            ASSERT_EQ(runTool({L"touch", file, L"--millis", L"1577934245678", L"--modified"}).exitCode, 0);
+        } else {
+            EXPECT_EQ(r.exitCode, 4) << r.out << r.err;
+            EXPECT_THAT(r.err, HasSubstr("cannot store " + std::string(t.iso) + " (it kept "));
+            EXPECT_THAT(r.err, HasSubstr("the file has its earlier times again"));
+            EXPECT_EQ(modifiedMillis(file), 1577934245678LL);
+        }
+    }
+    // A creation time that the system does not keep is refused the same way
+    // (Wine keeps none), in JSON too, and the other times are put back.
+    auto created = runTool({L"touch", file, L"--created", L"--json"});
+    if (created.exitCode != 0) {
+        EXPECT_EQ(created.exitCode, 4) << created.out << created.err;
+        EXPECT_THAT(created.out, HasSubstr("{\"unavailable\":\"the system did not keep the creation time "));
+        EXPECT_THAT(created.out, HasSubstr("; the file has its earlier times again\"}"));
         EXPECT_EQ(modifiedMillis(file), 1577934245678LL);
     }
+    if (underWine()) EXPECT_EQ(created.exitCode, 4) << "Wine keeps no creation time";
 }
 
 // Every argument is checked before a native runs: exit code 2 and what is wrong.
@@ -333,8 +367,16 @@ TEST(Tool, CommandLineMistakesAreNamed) {
         {{L"touch", L"f", L"--time", L"2026-01-01T00:00+24:00"}, 2, "--time wants an ISO date"},
         {{L"touch", L"f", L"--time", L"1600-01-01T00:00:00Z"},
          2,
-         "--time 1600-01-01T00:00:00Z is outside the times Windows stores (1601-01-01T00:00:00.000Z to 30828-"},
+         "--time 1600-01-01T00:00:00Z is outside the times Windows stores (1601-01-01T00:00:00.001Z to "
+         "30828-09-14T02:48:05.477Z)"},
         {{L"touch", L"f", L"--millis", L"-11644473600001"}, 2, "is outside the times Windows stores"},
+        // FILETIME 0 asks the system to leave the time as it is: it cannot be set.
+        {{L"touch", L"f", L"--time", L"1601-01-01T00:00:00Z"},
+         2,
+         "--time 1601-01-01T00:00:00Z cannot be set: Windows takes 1601-01-01T00:00:00.000Z as 'leave the time as "
+         "it is'"},
+        {{L"touch", L"f", L"--millis", L"-11644473600000"}, 2, "cannot be set: Windows takes 1601-01-01T00:00:00.000Z"},
+        {{L"touch", L"f", L"--time", L"30828-09-14T02:48:06Z"}, 2, "is outside the times Windows stores"},
         {{L"touch", L"f", L"--millis", L"99999999999999999999"}, 2, "--millis wants a whole number"},
         {{L"attrib", L"f", L"+r", L"-r"}, 2, "+r and -r contradict each other"},
         {{L"attrib", L"f", L"-H", L"+h"}, 2, "+h and -h contradict each other"},
@@ -361,6 +403,7 @@ TEST(Tool, HelpAndVersion) {
         {{L"stat", L"--help"}, 0, "usage: vantrell stat PATH [--ex]"},
         {{L"attrib", L"f", L"+h", L"--help"}, 0, "usage: vantrell attrib PATH"},
         {{L"--version"}, 0, "vantrell 1.1 ("},
+        {{L"--version", L"--json"}, 0, "{\"version\":\"1.1\",\"build\":\""},
     });
 }
 
@@ -412,6 +455,11 @@ TEST(Tool, ErrorsNameTheFileAndTheReason) {
         {{L"trash", L""}, 2, "PATH is empty"},
         {{L"trash", tooLong}, 1, "paths of 260 characters or more never reach the shell; this one has 300"},
         {{L"thumb", folder, L"32", L"32"}, 2, toUtf8(folder) + " is a folder; thumb wants a file"},
+        {{L"watch", folder, file}, 2, toUtf8(file) + " is a file; watch watches folders"},
+        // What a name holds that a terminal would act on is shown as an escape.
+        {{L"stat", dir / L"a\nb\x1b[31mc"},
+         2,
+         "vantrell stat: " + toUtf8(dir.path()) + "\\a\\nb\\x1b[31mc: the name a\\nb\\x1b[31mc holds a character"},
         {{L"--dll", missing, L"stat", file}, 4, "cannot load " + toUtf8(missing) + ": not found"},
         {{L"--dll", file, L"stat", file}, 4, "cannot load " + toUtf8(file) + ": not a DLL"},
         {{L"--dll", folder, L"stat", file}, 4, "it is a folder"},
@@ -581,6 +629,11 @@ TEST(Tool, WineDifferencesThatTouchDataAreSaidOnce) {
         << mv.err;
     EXPECT_THAT(mv.out, Not(HasSubstr("renamed")));
 
+    // In JSON the refusal is part of the document.
+    auto archive = runTool({L"--json", L"attrib", lower, L"-a"});
+    EXPECT_EQ(archive.exitCode, 4) << archive.out << archive.err;
+    EXPECT_THAT(archive.out, HasSubstr(",\"unavailable\":\"the system did not take every change: archive is still on"));
+
     const std::wstring dotted = dir.writeFile(L".dotted.txt", "d");
     auto attrib = runTool({L"attrib", dotted, L"-h"});
     EXPECT_EQ(attrib.exitCode, 4) << attrib.out << attrib.err;
@@ -601,6 +654,7 @@ TEST(Tool, WineDifferencesThatTouchDataAreSaidOnce) {
     auto watch = runTool({L"watch", dir.path(), L"--subtree", L"--timeout", L"1"});
     EXPECT_EQ(watch.exitCode, 0) << watch.err;
     EXPECT_EQ(occurrences(watch.err, "Wine reports changes in the watched folders themselves only"), 1u) << watch.err;
+    EXPECT_THAT(watch.err, HasSubstr("the watch ended after --timeout 1 s, with ")) << "the end is said";
 }
 
 TEST(Tool, WatchPrintsTheFolderThatChanged) {

@@ -35,10 +35,13 @@ start_piped() {
 }
 
 # Whether the Windows process of the wrapper's command $1 runs (the tool's
-# command line holds the same words, its Linux paths in their Z: form).
+# command line holds the same words, its Linux paths in their Z: form). A
+# program that announces its start runs in a session of its own: it is found
+# as the wrapper's child.
 program_runs() {
     local z_form="${1// \// Z:/}"
-    ps -o args= -s "$wrapper" | grep -v -e '^/bin/bash ' -e '^perl ' | grep -qF -e "$1" -e "${z_form//\//\\}"
+    { ps -o args= -s "$wrapper"; ps -o args= --ppid "$wrapper"; } | grep -v -e '^/bin/bash ' -e '^perl ' |
+        grep -qF -e "$1" -e "${z_form//\//\\}"
 }
 # Waits until it runs, and a second more: the command is under way.
 wait_until_under_way() {
@@ -107,6 +110,13 @@ mkdir "$watched"
 start_piped watch separate "$tool" watch "$watched"
 check "the first line arrives while the program runs" \
     "$(wait_for "$scratch/watch.out" 30 "Ctrl-C stops" && kill -0 "$wrapper" 2>/dev/null && echo yes)"
+# No signal of the terminal reaches the tool: Wine's SIGINT handler is not
+# safe at every moment (it corrupts the heap now and then while the
+# process starts); the wrapper passes Ctrl-C on through a file.
+program="$(pgrep -P "$wrapper" -f "vantrell.exe watch" | head -n 1)"
+check "the tool runs in a session of its own, out of the terminal's reach" \
+    "$([ -n "$program" ] && [ "$(ps -o sid= -p "$program")" != "$(ps -o sid= -p "$wrapper")" ] && echo yes)" \
+    "program ${program:-not found}"
 : >"$watched/new.txt"
 wait_for "$scratch/watch.out" 30 "changed"
 check "a line printed later arrives while the program still runs" \
@@ -141,6 +151,27 @@ pkill -INT -P "$wrapper" -x perl
 finish 30
 check "a Ctrl-C that the program never received stops it all the same" "$(stopped_before_start lost)" \
     "status $status: $(cat "$scratch/lost.out" "$scratch/lost.err")"
+# A second Ctrl-C ends a program that goes on after the first, at once.
+start_piped twice separate --announces-start "$late_start" 0 20
+wait_until_under_way late_start
+interrupt
+sleep 0.3
+interrupt
+finish 10
+check "a second Ctrl-C ends the program, and the wrapper says so" \
+    "$([ "$status" = 130 ] && grep -q "was ended at the second Ctrl-C" "$scratch/twice.err" &&
+        ! grep -q -e finished -e stopped "$scratch/twice.out" && echo yes)" \
+    "status $status: $(cat "$scratch/twice.out" "$scratch/twice.err")"
+# The tool, in a session of its own, ends with its wrapper when the terminal
+# closes (SIGHUP), as it would in the terminal's session.
+start_piped hangup separate --announces-start "$late_start" 0 20
+wait_until_under_way late_start
+program="$(pgrep -P "$wrapper" -f late_start | head -n 1)"
+kill -HUP "$wrapper"
+finish 10
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+check "a hang-up ends the program with its wrapper" \
+    "$([ -n "$program" ] && ! kill -0 "$program" 2>/dev/null && echo yes)" "status $status, program ${program:-none}"
 on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
     'perl -e '\''$SIG{INT} = "DEFAULT"; exec @ARGV or die'\'' "$0" --announces-start "$1" 3 & sleep 1.5;
      pkill -INT -P $! -x perl; wait $!; echo "status $?"' "$wine_run" "$late_start" 2>&1 | tr -d '\r' |
@@ -228,11 +259,27 @@ status=$?
 check "a command line past 32,767 characters is refused with its length" \
     "$([ $status = 2 ] && grep -q "Windows takes at most 32,767" "$scratch/long.err" && echo yes)" "status $status"
 
-# 6b. Output that cannot be passed on is no success: stdout on a full device.
+# 6b. Output that cannot be passed on is no success: stdout on a full device
+#     ends with 6 (also when stderr is full too: nothing can be said), a
+#     closed pipe quietly with 141, as SIGPIPE ends a Linux program.
 "$wine_run" "$tool" natives >/dev/full 2>"$scratch/full.err"
 status=$?
-check "output that cannot be written ends with 6, and says so" \
-    "$([ $status = 6 ] && grep -q "could not be written" "$scratch/full.err" && echo yes)" "status $status"
+check "output that cannot be written ends with 6, and says so once" \
+    "$([ $status = 6 ] && [ "$(cat "$scratch/full.err")" = "wine-run: the output of $tool could not be written" ] &&
+        echo yes)" "status $status: $(cat "$scratch/full.err")"
+mkdir "$scratch/many"
+(cd "$scratch/many" && seq -w 3000 | xargs touch)
+for command in "stat $scratch/many/0001" "--version"; do
+    # shellcheck disable=SC2086 # one word per argument
+    "$wine_run" "$tool" $command >/dev/full 2>/dev/full
+    status=$?
+    check "$command with stdout and stderr on a full device ends with 6" "$([ $status = 6 ] && echo yes)" "status $status"
+done
+"$wine_run" "$tool" ls "$scratch/many" 2>"$scratch/closed.err" | head -n 2 >"$scratch/closed.out"
+status=${PIPESTATUS[0]}
+check "a closed pipe ends the command with 141 and nothing said" \
+    "$([ $status = 141 ] && [ "$(wc -l <"$scratch/closed.out")" = 2 ] && [ ! -s "$scratch/closed.err" ] && echo yes)" \
+    "status $status: $(cat "$scratch/closed.err")"
 
 # 6c. With only stdout redirected, a terminal's stderr reaches the program
 #     itself, so its progress display shows (python3's pty is the terminal).
@@ -244,20 +291,32 @@ on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
 check "stderr on a terminal shows the progress bar while stdout goes to a file" \
     "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
 
-# 7. Names outside ASCII, where the caller has no locale or the C locale:
-#    Wine cannot write them under the C locale, so the wrapper gives it one
-#    with UTF-8.
+# 6d. On a terminal the tool's lines reach it as written: Wine's console
+#     would break them at the terminal's width and end each with "\r\r\n".
+long_name="$(printf 'n%.0s' $(seq 120)).txt"
+: >"$scratch/names-$long_name"
+raw="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c 'stty cols 40; "$0" "$1" stat "$2"' \
+    "$wine_run" "$tool" "$scratch/names-$long_name" | od -An -c | tr -d ' \n')"
+check "a line longer than the terminal is one line, ended by \\r\\n" \
+    "$(grep -qF "$(printf '%s' "names-$long_name" | od -An -c | tr -d ' \n')\r\n" <<<"$raw" &&
+        ! grep -qF '\r\r\n' <<<"$raw" && echo yes)" "$raw"
+
+# 7. Names outside ASCII, where the caller has no locale, the C locale or
+#    one that is not installed (which Wine takes as C): Wine cannot write
+#    them under the C locale, so the wrapper gives it one with UTF-8, and
+#    says so where the caller asked for another.
 echo "Привет" >"$scratch/дом.txt"
-for locale in none LC_ALL=C; do
+for locale in none LC_ALL=C LANG=xx_YY.UTF-8 LC_ALL=xx_YY.UTF-8; do
     rm -f "$scratch/копия.txt"
-    if [ $locale = none ]; then
-        env -u LANG -u LC_ALL -u LC_CTYPE "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" \
-            >"$scratch/locale.out" 2>&1
-    else
-        env -u LANG "$locale" "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" >"$scratch/locale.out" 2>&1
-    fi
+    env -u LANG -u LC_ALL -u LC_CTYPE ${locale#none} "$wine_run" "$tool" cp "$scratch/дом.txt" "$scratch/копия.txt" \
+        >"$scratch/locale.out" 2>&1
+    noted=no expected=no
+    case $locale in *xx_YY*) expected=yes ;; esac
+    grep -q "^wine-run: the locale xx_YY.UTF-8 is not installed; Wine runs under C.UTF-8" "$scratch/locale.out" &&
+        noted=yes
     check "a Cyrillic name is read and written with locale $locale" \
-        "$(cmp -s "$scratch/дом.txt" "$scratch/копия.txt" && echo yes)" "$(cat "$scratch/locale.out")"
+        "$(cmp -s "$scratch/дом.txt" "$scratch/копия.txt" && [ $noted = $expected ] &&
+            echo yes)" "$(cat "$scratch/locale.out"; ls "$scratch")"
 done
 
 verdict

@@ -1,8 +1,10 @@
 // A program that answers Ctrl-C only after a while and then announces it as
 // the tool does: a fixed stand-in for the moments in which Wine still starts
 // a process, which are too short to hit on purpose.
-//   late_start.exe SECONDS   waits, installs its handler and announces it,
-//                            then prints "finished" (0) or "stopped" (130)
+//   late_start.exe SECONDS [BUSY]
+//       waits SECONDS, installs its handler and announces it, works BUSY
+//       seconds more (default 0.2) whatever Ctrl-C says, then prints
+//       "finished" (0) or "stopped" (130)
 #include "started_mark.h"
 
 #include <windows.h>
@@ -28,7 +30,8 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(argc > 1 ? static_cast<DWORD>(std::wcstoul(argv[1], nullptr, 10) * 1000) : 0);
     SetConsoleCtrlHandler(onControl, TRUE);
     if (tool::announceCtrlCAnswered()) interrupted = true;
-    Sleep(200);
+    tool::followWrapperEvents({[] { interrupted = true; }, [](bool) {}});
+    Sleep(argc > 2 ? static_cast<DWORD>(std::wcstod(argv[2], nullptr) * 1000) : 200);
     std::puts(interrupted ? "stopped" : "finished");
     return interrupted ? 130 : 0;
 }
