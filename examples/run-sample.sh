@@ -39,7 +39,7 @@ windows_folder="Z:$(printf '%s' "$folder" | tr '/' '\\')"
 libs=build/java-libs
 classes=build/linux/java/classes
 # (the Windows JVM reads /a/b as Z:\a\b; its class path separator is ';')
-classpath="$root/build/linux/examples/swt-sample/classes;$root/$classes/main;$root/$classes/test-support-without-runtime"
+classpath="$root/build/linux/examples/swt-sample/classes;$root/$classes/main;$root/build/linux/examples/swt-sample/model-classes"
 for jar in $(sed -n 's/^\(org\.eclipse\.\(swt\.win32\.win32\.x86_64\|equinox\.common\|osgi\)-[0-9.]*\.jar\) .*/\1/p' \
         scripts/java-libs.txt); do
     classpath="$classpath;$root/$libs/$jar"

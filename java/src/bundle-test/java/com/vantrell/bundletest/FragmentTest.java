@@ -31,6 +31,7 @@ import org.osgi.framework.Bundle;
 import org.osgi.framework.BundleContext;
 import org.osgi.framework.BundleException;
 import org.osgi.framework.Constants;
+import org.osgi.framework.FrameworkUtil;
 import org.osgi.framework.ServiceReference;
 import org.osgi.framework.launch.Framework;
 import org.osgi.framework.launch.FrameworkFactory;
@@ -43,8 +44,9 @@ import org.osgi.resource.Requirement;
 /**
  * The fragments as an Eclipse-platform application takes them: an OSGi framework (Equinox,
  * launched through the OSGi launch API with a storage folder of each test's own) installs the
- * application's classes that the library binds, the bundle that declares the natives and a
- * fragment; the framework extracts the fragment's DLL for System.loadLibrary in the host
+ * Eclipse runtime's org.eclipse.equinox.common (the real jar: no bundle here exports a package
+ * of the platform), the application's classes that the library binds, the bundle that declares
+ * the natives and a fragment; the framework extracts the fragment's DLL for System.loadLibrary in the host
  * bundle. The JVM's library path names an empty folder, so the DLL can come from the fragment
  * only.
  */
@@ -76,6 +78,10 @@ class FragmentTest {
         List<BundleWire> hosted = host.adapt(BundleWiring.class).getProvidedWires(HostNamespace.HOST_NAMESPACE);
         assertEquals(Collections.singletonList(fragment),
                      hosted.stream().map(wire -> wire.getRequirer().getBundle()).collect(Collectors.toList()));
+        assertEquals("org.eclipse.equinox.common",
+                     FrameworkUtil.getBundle(host.loadClass("org.eclipse.core.runtime.IProgressMonitor"))
+                         .getSymbolicName(),
+                     "the host does not see the runtime's own monitor");
         ServiceReference<?> answers = context.getServiceReference("com.vantrell.bundletest.HostActivator");
         assertNotNull(answers, "the host's activator published no answers");
         assertEquals("probe.txt", answers.getProperty("query.name"));
@@ -129,6 +135,7 @@ class FragmentTest {
         framework = factory.newFramework(configuration);
         framework.start();
         BundleContext context = framework.getBundleContext();
+        install(context, "vantrell.bundle.runtime");
         install(context, "vantrell.bundle.application");
         return context;
     }

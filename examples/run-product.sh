@@ -1,0 +1,103 @@
+#!/bin/sh
+# Runs the sample as an Eclipse-platform product runs: Equinox started from a
+# config.ini in the Windows x64 Java runtime under Wine, with the release
+# folder's bundles (the natives' declarations and both fragments), the
+# sample's two bundles (examples/CMakeLists.txt) and SWT, over FOLDER
+# (default: a small folder of its own in the product folder).
+#   examples/run-product.sh [--full-runtime] [FOLDER]
+# With --full-runtime the product also holds org.eclipse.core.runtime and the
+# bundles it needs, started as an Eclipse application starts them.
+# VANTRELL_DIST names the release folder (default: dist/, which
+# scripts/dist.sh makes when it is missing); the product is laid out in
+# build/product/minimal or build/product/full-runtime (VANTRELL_PRODUCT_DIR):
+# plugins/ with the jars, configuration/config.ini.
+# On the caller's display (DISPLAY set) it is an ordinary window; with no
+# display it runs on the 64-bit build's Xvfb display, shows its work once
+# and saves the window with the context menu open as PNG (the file
+# VANTRELL_SAMPLE_SCREENSHOT names, default build/product/screenshot.png).
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+runtime=minimal
+if [ "${1:-}" = --full-runtime ]; then
+    runtime=full-runtime
+    shift
+fi
+dist="${VANTRELL_DIST:-$root/dist}"
+if [ -z "${VANTRELL_SAMPLE_BUILT:-}" ]; then
+    [ -f "$dist/SHA256SUMS" ] || scripts/dist.sh "$dist" >/dev/null
+    cmake --build build/linux --target vantrell_sample >/dev/null
+fi
+(cd "$dist" && sha256sum --check --quiet SHA256SUMS)
+product="${VANTRELL_PRODUCT_DIR:-$root/build/product/$runtime}"
+rm -rf "$product"
+mkdir -p "$product/plugins" "$product/configuration"
+windows() { printf 'Z:%s' "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr '/' '\\'; }
+
+# The platform's jars (build/java-libs, pinned in scripts/java-libs.txt), each
+# as FILE@START: @2:start and @start start a bundle at level 2 or the
+# default one, as an Eclipse product's config.ini does.
+platform="org.eclipse.osgi-3.25.0.jar org.eclipse.equinox.common-3.21.100.jar
+org.eclipse.swt-3.124.200.jar org.eclipse.swt.win32.win32.x86_64-3.124.200.jar"
+if [ $runtime = full-runtime ]; then
+    platform="$platform org.apache.felix.scr-2.2.18.jar@2:start org.osgi.service.component-1.5.1.jar
+org.osgi.util.promise-1.3.0.jar org.osgi.util.function-1.2.0.jar org.eclipse.core.runtime-3.35.100.jar@start
+org.eclipse.core.jobs-3.15.900.jar org.eclipse.equinox.registry-3.12.700.jar
+org.eclipse.equinox.preferences-3.12.200.jar org.osgi.service.prefs-1.1.2.jar
+org.eclipse.core.contenttype-3.9.1000.jar org.eclipse.equinox.app-1.7.700.jar"
+fi
+bundles=""
+add() {  # FILE[@START] FOLDER
+    cp "$2/${1%%@*}" "$product/plugins/"
+    case "$1" in org.eclipse.osgi-*) return ;; esac  # the framework itself
+    bundles="${bundles:+$bundles,}$1"
+}
+for jar in $platform; do
+    add "$jar" build/java-libs
+done
+# The release folder's bundles: the declarations and both fragments (the
+# framework resolves the one that fits the JVM).
+for jar in $(cd "$dist" && ls -- *.jar); do
+    add "$jar" "$dist"
+done
+add com.vantrell.sample.model_1.0.0.jar build/linux/examples/bundles
+add com.vantrell.sample_1.0.0.jar@start build/linux/examples/bundles
+
+folder="${1:-$product/files}"
+if [ -z "${1:-}" ]; then
+    mkdir -p "$folder/photos"
+    head -c 3000000 /dev/zero | tr '\0' 'a' >"$folder/report.txt"
+    cp "$folder/report.txt" "$folder/report (copy).txt"
+    printf 'notes\n' >"$folder/notes.md"
+    printf 'a,b\n1,2\n' >"$folder/table.csv"
+fi
+properties() { sed 's/\\/\\\\/g'; }  # config.ini is a Java properties file
+{
+    echo "osgi.bundles=$bundles"
+    echo "osgi.bundles.defaultStartLevel=4"
+    echo "eclipse.ignoreApp=true"
+    echo "osgi.noShutdown=true"
+    echo "osgi.instance.area=@none"
+    printf "vantrell.sample.folder=%s\n" "$(windows "$folder")" | properties
+} >"$product/configuration/config.ini"
+
+launch() {
+    "$@" "$root/build/windows-java/x64/bin/java.exe" -jar "$(windows "$product/plugins/org.eclipse.osgi-3.25.0.jar")" \
+        -configuration "$(windows "$product/configuration")" -consoleLog
+}
+if [ -n "${DISPLAY:-}" ] && [ -z "${VANTRELL_SAMPLE_SCREENSHOT:-}" ]; then
+    export WINEPREFIX="$root/build/sample/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    launch wine
+else
+    target="${VANTRELL_SAMPLE_SCREENSHOT:-$root/build/product/screenshot.png}"
+    mkdir -p "$(dirname "$target")"
+    rm -f "$target"
+    printf "vantrell.sample.screenshot=%s\n" "$(windows "$target")" | properties >>"$product/configuration/config.ini"
+    launch build/win64/wine-run
+    if [ ! -s "$target" ]; then
+        echo "run-product: the sample saved no screenshot" >&2
+        exit 1
+    fi
+    echo "run-product: the window with the context menu open is in $target"
+fi
