@@ -13,6 +13,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 runtime=$1
 product=$2
 dist="${VANTRELL_DIST:?names the release folder}"
+host="${VANTRELL_HOST_BUNDLE:-com.vantrell.internal.io}"
+version="${VANTRELL_VERSION:-1.0.0}"
 option=""
 [ "$runtime" = minimal ] || option=--full-runtime
 output="$product.log"
@@ -27,8 +29,8 @@ expect() {  # LINE: the run printed this line exactly
     grep -qxF -- "$1" "$output" || { echo "check-product: missing: $1" >&2; failed=1; }
 }
 [ $status -eq 0 ] || { echo "check-product: the run ended with $status" >&2; failed=1; }
-expect "sample: bundles not resolved: [com.vantrell.internal.io.win32.win32.x86]"
-expect "sample: natives declared by com.vantrell.internal.io 1.0.0, with the fragments [com.vantrell.internal.io.win32.win32.x86_64 1.0.0]"
+expect "sample: bundles not resolved: [$host.win32.win32.x86]"
+expect "sample: natives declared by $host $version, with the fragments [$host.win32.win32.x86_64 $version]"
 expect "sample: listed 5 entries"
 expect "sample: compared report (copy).txt and report.txt: the same, 46 of 46 chunks counted"
 expect "sample: copied 3000000 bytes into copies\\"

@@ -60,8 +60,9 @@ done
 for jar in $(cd "$dist" && ls -- *.jar); do
     add "$jar" "$dist"
 done
-add com.vantrell.sample.model_1.0.0.jar build/linux/examples/bundles
-add com.vantrell.sample_1.0.0.jar@start build/linux/examples/bundles
+sample_bundles=build/linux/examples/bundles
+add "$(cd $sample_bundles && ls -- com.vantrell.sample.model_*.jar)" $sample_bundles
+add "$(cd $sample_bundles && ls -- com.vantrell.sample_*.jar)@start" $sample_bundles
 
 folder="${1:-$product/files}"
 if [ -z "${1:-}" ]; then
