@@ -26,6 +26,7 @@ fi
 dist="${VANTRELL_DIST:-$root/dist}"
 if [ -z "${VANTRELL_SAMPLE_BUILT:-}" ]; then
     [ -f "$dist/SHA256SUMS" ] || scripts/dist.sh "$dist" >/dev/null
+    [ -f build/linux/CMakeCache.txt ] || scripts/build.sh linux
     cmake --build build/linux --target vantrell_sample >/dev/null
 fi
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS)
