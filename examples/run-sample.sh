@@ -32,6 +32,7 @@ if [ -z "$folder" ]; then
         printf 'notes\n' >"$folder/notes.md"
         printf 'a,b\n1,2\n' >"$folder/table.csv"
     fi
+    rm -rf "$folder/copies"  # the copies of the last run (a copy keeps a file of its name)
 fi
 folder="$(cd "$folder" && pwd)"
 windows_folder="Z:$(printf '%s' "$folder" | tr '/' '\\')"

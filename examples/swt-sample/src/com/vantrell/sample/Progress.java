@@ -78,7 +78,7 @@ final class Progress extends NullProgressMonitor {
      */
     static long copy(String source, String destination, IProgressMonitor monitor) throws IOException {
         long[] reported = {0};
-        return BaseFileSystem.nCopyFileCallback(source, destination, false, bytes -> {
+        return BaseFileSystem.nCopyFileCallback(source, destination, true, bytes -> {
             long before = reported[0] / 1024;
             reported[0] += bytes;
             monitor.worked((int) (reported[0] / 1024 - before));

@@ -14,23 +14,21 @@ import org.osgi.framework.wiring.BundleWire;
 import org.osgi.framework.wiring.BundleWiring;
 
 /**
- * The sample as the application bundle of an Equinox launch (examples/product): its start opens
- * the window on a thread of its own, which becomes SWT's user-interface thread, over the folder
- * the framework property {@code vantrell.sample.folder} names (with
+ * The sample as the application bundle of an Equinox launch (examples/run-product.sh): its start
+ * opens the window on a thread of its own, which becomes SWT's user-interface thread, over the
+ * folder the framework property {@code vantrell.sample.folder} names (with
  * {@code vantrell.sample.screenshot}, it shows its work once and saves the window); closing the
- * window stops the framework. First it says which bundle declares the natives and which fragment
- * gives it the DLL, and which bundles did not resolve: the lines to read when the library does
- * not load.
+ * window stops the framework. First it says which bundles did not resolve, which bundle declares
+ * the natives and which fragment gives it the DLL: the lines to read when the library does not
+ * load.
  */
 public final class SampleBundle implements BundleActivator {
-    private Thread window;
-
     @Override
     public void start(BundleContext context) {
         report(context);
         String folder = context.getProperty("vantrell.sample.folder");
         String screenshot = context.getProperty("vantrell.sample.screenshot");
-        window = new Thread(() -> {
+        Thread window = new Thread(() -> {
             try {
                 SampleWindow.run(folder, screenshot);
             } finally {

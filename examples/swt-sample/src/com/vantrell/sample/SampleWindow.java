@@ -146,7 +146,8 @@ public final class SampleWindow {
 
     /**
      * Copies the selected files into the folder's "copies" folder on a worker thread; the bar
-     * counts the bytes the copy reports, and Cancel stops it at its next report.
+     * counts the bytes the copy reports, and Cancel stops it at its next report. A file of the
+     * same name there is kept: that copy fails and says so.
      */
     private void copySelected(Runnable then) {
         String[] paths = selectedPaths();
@@ -159,16 +160,23 @@ public final class SampleWindow {
             }
             monitor.beginTask("Copying", (int) Math.min(Integer.MAX_VALUE, Math.max(1, total / 1024)));
             long copied = 0;
+            String failure = null;
             for (String path : paths) {
                 if (monitor.isCanceled()) {
                     break;
                 }
-                copied += Progress.copy(path, copies + "\\" + nameOf(path), monitor);
+                try {
+                    copied += Progress.copy(path, copies + "\\" + nameOf(path), monitor);
+                } catch (Exception e) {  // IOException: the system's text (a copy already there)
+                    failure = nameOf(path) + ": " + e.getMessage();
+                    break;
+                }
             }
             System.out.println("sample: copied " + copied + " bytes into copies\\");
-            long done = copied;
+            String result = failure != null ? "Copy failed: " + failure
+                            : monitor.isCanceled() ? "Copy stopped" : copied + " bytes copied";
             display.asyncExec(() -> {
-                finish(monitor.isCanceled() ? "Copy stopped" : done + " bytes copied");
+                finish(result);
                 if (then != null) {
                     then.run();
                 }
