@@ -83,23 +83,11 @@ properties() { sed 's/\\/\\\\/g'; }  # config.ini is a Java properties file
     printf "vantrell.sample.folder=%s\n" "$(windows "$folder")" | properties
 } >"$product/configuration/config.ini"
 
-launch() {
+run_window() {
+    [ -z "$screenshot" ] ||
+        printf "vantrell.sample.screenshot=%s\n" "$screenshot" | properties >>"$product/configuration/config.ini"
     "$@" "$root/build/windows-java/x64/bin/java.exe" -jar "$(windows "$product/plugins/org.eclipse.osgi-3.25.0.jar")" \
         -configuration "$(windows "$product/configuration")" -consoleLog
 }
-if [ -n "${DISPLAY:-}" ] && [ -z "${VANTRELL_SAMPLE_SCREENSHOT:-}" ]; then
-    export WINEPREFIX="$root/build/sample/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    mkdir -p "$WINEPREFIX"
-    launch wine
-else
-    target="${VANTRELL_SAMPLE_SCREENSHOT:-$root/build/product/screenshot.png}"
-    mkdir -p "$(dirname "$target")"
-    rm -f "$target"
-    printf "vantrell.sample.screenshot=%s\n" "$(windows "$target")" | properties >>"$product/configuration/config.ini"
-    launch build/win64/wine-run
-    if [ ! -s "$target" ]; then
-        echo "run-product: the sample saved no screenshot" >&2
-        exit 1
-    fi
-    echo "run-product: the window with the context menu open is in $target"
-fi
+. "$root/examples/show-sample.sh"
+show_sample "$root/build/product/screenshot.png" run-product
