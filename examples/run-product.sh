@@ -35,30 +35,37 @@ rm -rf "$product"
 mkdir -p "$product/plugins" "$product/configuration"
 windows() { printf 'Z:%s' "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr '/' '\\'; }
 
-# The platform's jars (build/java-libs, pinned in scripts/java-libs.txt), each
-# as FILE@START: @2:start and @start start a bundle at level 2 or the
-# default one, as an Eclipse product's config.ini does.
-platform="org.eclipse.osgi-3.25.0.jar org.eclipse.equinox.common-3.21.100.jar
-org.eclipse.swt-3.124.200.jar org.eclipse.swt.win32.win32.x86_64-3.124.200.jar"
+# The platform's bundles (build/java-libs, pinned in scripts/java-libs.txt),
+# each as ARTIFACT@START: @2:start and @start start a bundle at level 2 or
+# the default one, as an Eclipse product's config.ini does.
+platform="org.eclipse.osgi org.eclipse.equinox.common org.eclipse.swt org.eclipse.swt.win32.win32.x86_64"
 if [ $runtime = full-runtime ]; then
-    platform="$platform org.apache.felix.scr-2.2.18.jar@2:start org.osgi.service.component-1.5.1.jar
-org.osgi.util.promise-1.3.0.jar org.osgi.util.function-1.2.0.jar org.eclipse.core.runtime-3.35.100.jar@start
-org.eclipse.core.jobs-3.15.900.jar org.eclipse.equinox.registry-3.12.700.jar
-org.eclipse.equinox.preferences-3.12.200.jar org.osgi.service.prefs-1.1.2.jar
-org.eclipse.core.contenttype-3.9.1000.jar org.eclipse.equinox.app-1.7.700.jar"
+    platform="$platform org.apache.felix.scr@2:start org.osgi.service.component org.osgi.util.promise
+org.osgi.util.function org.eclipse.core.runtime@start org.eclipse.core.jobs org.eclipse.equinox.registry
+org.eclipse.equinox.preferences org.osgi.service.prefs org.eclipse.core.contenttype org.eclipse.equinox.app"
 fi
+jar_of() {  # ARTIFACT: its file in scripts/java-libs.txt
+    sed -n "s/^\($(printf '%s' "$1" | sed 's/\./\\./g')-[0-9][^ -]*\.jar\) .*/\1/p" scripts/java-libs.txt
+}
+framework=$(jar_of org.eclipse.osgi)
 bundles=""
 add() {  # FILE[@START] FOLDER
     cp "$2/${1%%@*}" "$product/plugins/"
-    case "$1" in org.eclipse.osgi-*) return ;; esac  # the framework itself
+    [ "$1" != "$framework" ] || return 0  # the framework itself
     bundles="${bundles:+$bundles,}$1"
 }
-for jar in $platform; do
-    add "$jar" build/java-libs
+for bundle in $platform; do
+    start=""
+    case "$bundle" in *@*) start="@${bundle#*@}" ;; esac
+    add "$(jar_of "${bundle%%@*}")$start" build/java-libs
 done
 # The release folder's bundles: the declarations and both fragments (the
-# framework resolves the one that fits the JVM).
+# framework resolves the one that fits the JVM); not a jar of sources or
+# documents.
 for jar in $(cd "$dist" && ls -- *.jar); do
+    headers=$(unzip -p "$dist/$jar" META-INF/MANIFEST.MF | tr -d '\r')
+    printf '%s\n' "$headers" | grep -q '^Bundle-SymbolicName:' || continue
+    ! printf '%s\n' "$headers" | grep -q '^Eclipse-SourceBundle:' || continue
     add "$jar" "$dist"
 done
 sample_bundles=build/linux/examples/bundles
@@ -86,7 +93,7 @@ properties() { sed 's/\\/\\\\/g'; }  # config.ini is a Java properties file
 run_window() {
     [ -z "$screenshot" ] ||
         printf "vantrell.sample.screenshot=%s\n" "$screenshot" | properties >>"$product/configuration/config.ini"
-    "$@" "$root/build/windows-java/x64/bin/java.exe" -jar "$(windows "$product/plugins/org.eclipse.osgi-3.25.0.jar")" \
+    "$@" "$root/build/windows-java/x64/bin/java.exe" -jar "$(windows "$product/plugins/$framework")" \
         -configuration "$(windows "$product/configuration")" -consoleLog
 }
 . "$root/examples/show-sample.sh"
