@@ -25,7 +25,8 @@ if [ "${1:-}" = --full-runtime ]; then
 fi
 dist="${VANTRELL_DIST:-$root/dist}"
 if [ -z "${VANTRELL_SAMPLE_BUILT:-}" ]; then
-    [ -f "$dist/SHA256SUMS" ] || scripts/dist.sh "$dist" >/dev/null
+    scripts/setup.sh  # the platform's jars among the rest
+    [ -f "$dist/SHA256SUMS" ] || VANTRELL_NO_SETUP=1 scripts/dist.sh "$dist" >/dev/null
     [ -f build/linux/CMakeCache.txt ] || scripts/build.sh linux
     cmake --build build/linux --target vantrell_sample >/dev/null
 fi
