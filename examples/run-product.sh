@@ -69,8 +69,11 @@ for jar in $(cd "$dist" && ls -- *.jar); do
     ! printf '%s\n' "$headers" | grep -q '^Eclipse-SourceBundle:' || continue
     add "$jar" "$dist"
 done
+# The sample's: its classes that the library binds, and its window, whose
+# bundle requires org.eclipse.core.runtime where that is.
 sample_bundles=build/linux/examples/bundles
 add "$(cd $sample_bundles && ls -- com.vantrell.sample.model_*.jar)" $sample_bundles
+[ $runtime = minimal ] || sample_bundles=$sample_bundles/full-runtime
 add "$(cd $sample_bundles && ls -- com.vantrell.sample_*.jar)@start" $sample_bundles
 
 folder="${1:-$product/files}"
