@@ -32,7 +32,7 @@ if [ -z "${VANTRELL_SAMPLE_BUILT:-}" ]; then
 fi
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS)
 product="${VANTRELL_PRODUCT_DIR:-$root/build/product/$runtime}"
-rm -rf "$product"
+rm -rf "$product/plugins" "$product/configuration"  # this script's own, with the framework's storage
 mkdir -p "$product/plugins" "$product/configuration"
 windows() { printf 'Z:%s' "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr '/' '\\'; }
 
@@ -78,6 +78,7 @@ add "$(cd $sample_bundles && ls -- com.vantrell.sample_*.jar)@start" $sample_bun
 
 folder="${1:-$product/files}"
 if [ -z "${1:-}" ]; then
+    rm -rf "$folder"
     mkdir -p "$folder/photos"
     head -c 3000000 /dev/zero | tr '\0' 'a' >"$folder/report.txt"
     cp "$folder/report.txt" "$folder/report (copy).txt"
