@@ -50,7 +50,7 @@ Bundle-SymbolicName: ${VANTRELL_FRAGMENT_NAME}
 Bundle-Version: ${PROJECT_VERSION}
 Bundle-Name: vantrell natives for Windows ${osgi_arch}
 Bundle-Vendor: ${VANTRELL_COMPANY}
-Fragment-Host: ${VANTRELL_HOST_BUNDLE}
+Fragment-Host: ${VANTRELL_HOST_BUNDLE};bundle-version=\"${VANTRELL_FRAGMENT_HOST_VERSIONS}\"
 Bundle-NativeCode: vantrell.dll; osname=win32; processor=${processor}
 Eclipse-PlatformFilter: (& (osgi.ws=win32) (osgi.os=win32) (osgi.arch=${osgi_arch}))
 "

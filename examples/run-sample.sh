@@ -32,6 +32,7 @@ if [ -z "$folder" ]; then
         printf 'notes\n' >"$folder/notes.md"
         printf 'a,b\n1,2\n' >"$folder/table.csv"
     fi
+    rm -rf "$folder/copies"  # the copies of the last run (a copy keeps a file of its name)
 fi
 folder="$(cd "$folder" && pwd)"
 windows_folder="Z:$(printf '%s' "$folder" | tr '/' '\\')"
@@ -39,32 +40,15 @@ windows_folder="Z:$(printf '%s' "$folder" | tr '/' '\\')"
 libs=build/java-libs
 classes=build/linux/java/classes
 # (the Windows JVM reads /a/b as Z:\a\b; its class path separator is ';')
-classpath="$root/build/linux/examples/swt-sample/classes;$root/$classes/main;$root/$classes/test-support-without-runtime"
+classpath="$root/build/linux/examples/swt-sample/classes;$root/$classes/main;$root/build/linux/examples/swt-sample/model-classes"
 for jar in $(sed -n 's/^\(org\.eclipse\.\(swt\.win32\.win32\.x86_64\|equinox\.common\|osgi\)-[0-9.]*\.jar\) .*/\1/p' \
         scripts/java-libs.txt); do
     classpath="$classpath;$root/$libs/$jar"
 done
 java_exe="$root/build/windows-java/x64/bin/java.exe"
-run_java() {
+run_window() {
     "$@" "$java_exe" -Djava.library.path="$root/build/win64/bin" -cp "$classpath" \
         com.vantrell.sample.SampleWindow "$windows_folder" ${screenshot:+"$screenshot"}
 }
-
-if [ -n "${DISPLAY:-}" ] && [ -z "${VANTRELL_SAMPLE_SCREENSHOT:-}" ]; then
-    screenshot=""
-    export WINEPREFIX="$root/build/sample/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    mkdir -p "$WINEPREFIX"
-    run_java wine
-else
-    target="${VANTRELL_SAMPLE_SCREENSHOT:-examples/swt-sample/screenshot.png}"
-    mkdir -p "$(dirname "$target")"
-    target="$(cd "$(dirname "$target")" && pwd)/$(basename "$target")"
-    screenshot="Z:$(printf '%s' "$target" | tr '/' '\\')"
-    rm -f "$target"
-    run_java build/win64/wine-run
-    if [ ! -s "$target" ]; then
-        echo "run-sample: the sample saved no screenshot" >&2
-        exit 1
-    fi
-    echo "run-sample: the window with the context menu open is in $target"
-fi
+. "$root/examples/show-sample.sh"
+show_sample examples/swt-sample/screenshot.png run-sample

@@ -191,6 +191,9 @@ Require-Capability: osgi.ee;filter:=\"(&(osgi.ee=JavaSE)(version>=1.8))\"
     TREES ${application_classes}
     DEPENDS ${application_classes}.stamp)
 add_custom_target(vantrell_application_bundle ALL DEPENDS ${starter_bundle})
+# The classes come from the sources' target: a second copy of their rule here
+# would run beside it and remove the folder that the other javac writes.
+add_dependencies(vantrell_application_bundle vantrell_application_sources)
 file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/p2-tools.txt p2_tools REGEX "^[^#].*\\.jar ")
 set(platform_bundles "")
 foreach(row IN LISTS p2_tools)

@@ -7,14 +7,26 @@
 # build that exists is reused, one that does not is configured as
 # scripts/build.sh configures it (so that scripts/test.sh can reuse it), and
 # only the release's targets are built.
-# usage: scripts/dist.sh [OUT]        (default: dist/ in the checkout)
+# usage: scripts/dist.sh [OUT] [-DVARIABLE=VALUE...]        (OUT: default dist/ in the checkout)
+# Each -D option configures all three builds with it first, for instance
+# -DVANTRELL_HOST_BUNDLE=com.example.app for fragments that attach to the
+# application's own bundle (values without spaces).
 # VANTRELL_BUILD_DIR puts the builds elsewhere than build/ (scripts/reproducible.sh);
 # VANTRELL_NO_SETUP=1 skips scripts/setup.sh (its caller ran it);
 # SOURCE_DATE_EPOCH (default: the last commit's time, else 0) is the p2
 # repository's time stamp.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${1:-$root/dist}"
+out="$root/dist"
+out_argument=""
+defines=""
+for argument in "$@"; do
+    case "$argument" in
+        -D*=*) defines="$defines $argument" ;;
+        -*) echo "usage: scripts/dist.sh [OUT] [-DVARIABLE=VALUE...]" >&2; exit 2 ;;
+        *) out=$argument out_argument=" $argument" ;;
+    esac
+done
 builds="${VANTRELL_BUILD_DIR:-$root/build}"
 [ "${VANTRELL_NO_SETUP:-0}" = 1 ] || "$root/scripts/setup.sh"
 
@@ -23,8 +35,9 @@ build() {  # preset target...
     shift
     log="$builds/$preset-dist.log"
     mkdir -p "$builds"
-    if [ ! -f "$builds/$preset/CMakeCache.txt" ]; then
-        cmake --preset "$preset" -S "$root" -B "$builds/$preset" >"$log" 2>&1 ||
+    if [ ! -f "$builds/$preset/CMakeCache.txt" ] || [ -n "$defines" ]; then
+        # shellcheck disable=SC2086 # one word per -D option
+        cmake --preset "$preset" -S "$root" -B "$builds/$preset" $defines >"$log" 2>&1 ||
             { cat "$log" >&2; exit 1; }
     fi
     for target in "$@"; do
@@ -36,18 +49,34 @@ cached() {  # preset variable
 }
 build win32 vantrell vantrell_fragment
 build win64 vantrell vantrell_fragment
+build linux  # configured only: its repositories take the fragments by the names it was configured with
+version=$(cached win64 CMAKE_PROJECT_VERSION)
+host=$(cached win64 VANTRELL_HOST_BUNDLE)
+host_versions=$(cached win64 VANTRELL_HOST_BUNDLE_VERSIONS)
+settings() {  # preset: what the release's files are named and attach by
+    printf "version %s, host bundle %s" "$(cached "$1" CMAKE_PROJECT_VERSION)" "$(cached "$1" VANTRELL_HOST_BUNDLE)"
+    [ "$1" = linux ] || printf " (fragment host versions '%s')" "$(cached "$1" VANTRELL_HOST_BUNDLE_VERSIONS)"
+}
+for preset in win32 linux; do
+    wanted=$(settings win64)
+    [ $preset != linux ] || wanted=${wanted% (*}
+    if [ "$(settings $preset)" != "$wanted" ]; then
+        cat >&2 <<TEXT
+dist: $builds/$preset was configured for $(settings $preset),
+$builds/win64 for $(settings win64).
+Configure the three builds alike, for instance with
+  scripts/dist.sh$out_argument -DVANTRELL_HOST_BUNDLE=$host "-DVANTRELL_HOST_BUNDLE_VERSIONS=$host_versions"
+(or: cmake --preset $preset -S $root -B $builds/$preset -DVANTRELL_HOST_BUNDLE=$host, and the same for the others)
+TEXT
+        exit 1
+    fi
+done
 # The repositories are made anew for each release (their time stamp).
 rm -f "$builds/linux/java/release/repositories.stamp"
 SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)}"
 export SOURCE_DATE_EPOCH
 build linux vantrell_declarations_jar vantrell_application_sources vantrell_repositories
-version=$(cached win64 CMAKE_PROJECT_VERSION)
-host=$(cached win64 VANTRELL_HOST_BUNDLE)
 maven_group=$(cached linux VANTRELL_MAVEN_GROUP)
-for preset in win32 linux; do
-    [ "$(cached $preset CMAKE_PROJECT_VERSION)" = "$version" ] && [ "$(cached $preset VANTRELL_HOST_BUNDLE)" = "$host" ] ||
-        { echo "dist: build/$preset was configured for another version or host bundle" >&2; exit 1; }
-done
 
 rm -rf "$out"
 mkdir -p "$out/x86" "$out/x86_64"

@@ -56,6 +56,8 @@ final class ExplorerMenu {
             // The shell's items go after the menu's own; with subclassing the shell's window
             // procedure routes the shell's menu messages and commands while the menu lives.
             shellMenu = FileSystem.nShellMenuAttach(shell.handle, menu.handle, paths, true, 0);
+            System.out.println("sample: Explorer menu of " + paths.length + " files attached, " + menu.getItemCount()
+                               + " items");
         } catch (Exception e) {  // a selection across folders, paths that no longer exist
             new MenuItem(menu, SWT.PUSH).setText("(no Explorer menu: " + e.getMessage() + ")");
         }
@@ -71,6 +73,7 @@ final class ExplorerMenu {
             long destroyed = shellMenu;
             shellMenu = 0;
             FileSystem.nShellMenuDestroy(destroyed);
+            System.out.println("sample: Explorer menu destroyed");
         }
         if (menu != null) {
             menu.dispose();

@@ -1,5 +1,6 @@
 package com.vantrell.sample;
 
+import com.vantrell.internal.io.BaseFileSystem;
 import java.io.IOException;
 import org.eclipse.core.runtime.IProgressMonitor;
 import org.eclipse.core.runtime.NullProgressMonitor;
@@ -46,15 +47,43 @@ final class Progress extends NullProgressMonitor {
      * A monitor for a native that asks isCanceled() once per chunk (the comparison does): each
      * question counts one chunk of the task.
      */
-    static IProgressMonitor perChunk(IProgressMonitor monitor, int chunks) {
-        SubMonitor task = SubMonitor.convert(monitor, chunks);
-        return new NullProgressMonitor() {
-            @Override
-            public boolean isCanceled() {
-                task.worked(1);
-                return task.isCanceled();
-            }
-        };
+    static Chunks perChunk(IProgressMonitor monitor, int chunks) {
+        return new Chunks(SubMonitor.convert(monitor, chunks));
+    }
+
+    /** The monitor that counts a native's questions as chunks of the task. */
+    static final class Chunks extends NullProgressMonitor {
+        private final SubMonitor task;
+        private volatile int asked;
+
+        private Chunks(SubMonitor task) {
+            this.task = task;
+        }
+
+        @Override
+        public boolean isCanceled() {
+            asked++;  // one thread asks: the native's caller
+            task.worked(1);
+            return task.isCanceled();
+        }
+
+        int asked() {
+            return asked;
+        }
+    }
+
+    /**
+     * Copies a file, counting the bytes the copy reports in KiB of the monitor's task; a
+     * cancelled monitor stops the copy at its next report. Returns the bytes copied.
+     */
+    static long copy(String source, String destination, IProgressMonitor monitor) throws IOException {
+        long[] reported = {0};
+        return BaseFileSystem.nCopyFileCallback(source, destination, true, bytes -> {
+            long before = reported[0] / 1024;
+            reported[0] += bytes;
+            monitor.worked((int) (reported[0] / 1024 - before));
+            return !monitor.isCanceled();
+        });
     }
 
     /** Work on a worker thread: the natives declare the IOException they raise. */
