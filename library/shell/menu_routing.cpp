@@ -208,7 +208,9 @@ void destroyShellMenuObject(ShellMenu* menu) {
         delete menu;
         return;
     }
-    if (releaseMessage() != 0 && shellCommandQueued(*menu) &&
+    // Kept only while its routing is in the window's chain: out of it, the
+    // command would never reach it.
+    if (releaseMessage() != 0 && shellCommandQueued(*menu) && routingInChain(menu->ownerWindow()) &&
         PostMessageW(menu->ownerWindow(), releaseMessage(), 0, 0)) {
         retireMenu(menu);
         return;

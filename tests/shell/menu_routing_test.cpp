@@ -831,11 +831,19 @@ TEST_F(MenuRouting, ACommandGoesToTheMenuItWasChosenFrom) {
 // window.
 TEST_F(MenuRouting, ARetiredObjectOutOfTheChainGoesAtTheNextAttachOrDestroy) {
     enum class Next { AttachHere, DestroyOfAnotherWindowsObject, AttachOnceTheWindowIsGone };
-    const std::pair<Next, const char*> nexts[] = {{Next::AttachHere, "an attach to the window"},
-                                                  {Next::DestroyOfAnotherWindowsObject, "a destroy"},
-                                                  {Next::AttachOnceTheWindowIsGone, "an attach, the window gone"}};
-    for (const auto& [next, name] : nexts) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* name;
+        Next next;
+        bool unhookedBeforeTheDestroy;  // then nothing could route its command: it goes at once
+    } cases[] = {
+        {"then an attach to the window", Next::AttachHere, false},
+        {"then a destroy", Next::DestroyOfAnotherWindowsObject, false},
+        {"then an attach, the window gone", Next::AttachOnceTheWindowIsGone, false},
+        {"unhooked before the destroy", Next::AttachHere, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Next next = c.next;
         auto target = std::make_unique<TestWindow>(300, 100);
         ASSERT_NE(target->handle(), nullptr);
         const HWND hwnd = target->handle();
@@ -847,8 +855,16 @@ TEST_F(MenuRouting, ARetiredObjectOutOfTheChainGoesAtTheNextAttachOrDestroy) {
         StandInContextMenu retired(3);
         const jlong object = attachStandIn(retired, true, hwnd);
         PostMessageW(hwnd, WM_COMMAND, 10007, 0);
+        const auto unhookTheEarlier = [&] {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(earliersSaved));
+        };
+        if (c.unhookedBeforeTheDestroy) unhookTheEarlier();
         destroy(object);
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(earliersSaved));
+        if (c.unhookedBeforeTheDestroy) {
+            EXPECT_EQ(retired.refs(), 0u);
+        } else {
+            unhookTheEarlier();
+        }
         pumpMessages();
         EXPECT_EQ(target->seen.size(), 1u) << "the command reaches the window's own procedure";
         EXPECT_TRUE(retired.invoked.empty());
