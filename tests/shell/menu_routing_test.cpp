@@ -760,29 +760,11 @@ TEST_F(MenuRouting, ACommandGoesToTheMenuItWasChosenFrom) {
         std::vector<UINT_PTR> verbs;   // the shell's commands carried out
         std::vector<WPARAM> windowsCommands;
     } cases[] = {
-        {"the other popup's item with the shell's first identifier",
-         10000,
-         {VK_DOWN, VK_RETURN},
-         false,
-         false,
-         {},
-         {10000}},
-        {"the other popup's item with the shell's last identifier",
-         10007,
-         {VK_DOWN, VK_RETURN},
-         false,
-         false,
-         {},
-         {10007}},
-        {"the other popup's item, the object destroyed as the menu closes",
-         10007,
-         {VK_DOWN, VK_RETURN},
-         true,
-         false,
-         {},
-         {10007}},
-        {"the other popup's item, then a command posted", 10007, {VK_DOWN, VK_RETURN}, false, true, {7}, {10007}},
-        {"the other popup cancelled, then a command posted", 10007, {VK_DOWN, VK_ESCAPE}, false, true, {}, {10007}},
+        {"another popup's item, the shell's first identifier", 10000, {VK_DOWN, VK_RETURN}, false, false, {}, {10000}},
+        {"another popup's item, the shell's last identifier", 10007, {VK_DOWN, VK_RETURN}, false, false, {}, {10007}},
+        {"another popup's item, destroyed as the menu closes", 10007, {VK_DOWN, VK_RETURN}, true, false, {}, {10007}},
+        {"another popup's item, then a command posted", 10007, {VK_DOWN, VK_RETURN}, false, true, {7}, {10007}},
+        {"another popup cancelled, then a command posted", 10007, {VK_DOWN, VK_ESCAPE}, false, true, {}, {10007}},
         {"the shell's item in the attached popup", 0, {VK_DOWN, VK_RETURN}, false, false, {0}, {}},
         {"the shell's item in its submenu", 0, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, false, false, {6}, {}},
         {"the shell's item, the object destroyed as the menu closes", 0, {VK_UP, VK_RETURN}, true, false, {7}, {}},
@@ -843,13 +825,12 @@ TEST_F(MenuRouting, ARetiredObjectOutOfTheChainGoesAtTheNextAttachOrDestroy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Next next = c.next;
         auto target = std::make_unique<TestWindow>(300, 100);
         ASSERT_NE(target->handle(), nullptr);
         const HWND hwnd = target->handle();
         const std::vector<std::wstring> before = properties(hwnd);
         StandInContextMenu elsewhere(3);
-        const jlong other = next == Next::DestroyOfAnotherWindowsObject ? attachStandIn(elsewhere) : 0;
+        const jlong other = c.next == Next::DestroyOfAnotherWindowsObject ? attachStandIn(elsewhere) : 0;
         earliersSaved = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&earlierSubclasser)));
         StandInContextMenu retired(3);
@@ -870,8 +851,8 @@ TEST_F(MenuRouting, ARetiredObjectOutOfTheChainGoesAtTheNextAttachOrDestroy) {
         EXPECT_TRUE(retired.invoked.empty());
 
         StandInContextMenu later(3);
-        if (next == Next::AttachOnceTheWindowIsGone) target.reset();
-        if (next == Next::DestroyOfAnotherWindowsObject) {
+        if (c.next == Next::AttachOnceTheWindowIsGone) target.reset();
+        if (c.next == Next::DestroyOfAnotherWindowsObject) {
             destroy(other);
         } else {
             destroy(attachStandIn(later, true, target ? hwnd : this->hwnd()));
