@@ -30,8 +30,10 @@ public:
         return *this;
     }
 
-    // Closes the value held, then holds `value`.
+    // Closes the value held, then holds `value`; the value held already
+    // stays as it is.
     void reset(Type value = Traits::invalid()) {
+        if (value == value_) return;
         if (valid()) {
             const DWORD lastError = GetLastError();
             Traits::close(value_);

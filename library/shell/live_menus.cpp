@@ -69,14 +69,22 @@ ShellMenu* retiredMenuOf(HWND window) {
     return nullptr;
 }
 
-void forgetRetiredMenu(ShellMenu* menu) {
+ShellMenu* retiredMenuAt(std::size_t position) {
+    LiveListLock lock;
+    ShellMenu* menu = retiredHead;
+    for (; menu && position > 0; --position) menu = menu->nextLive_;
+    return menu;
+}
+
+bool forgetRetiredMenu(ShellMenu* menu) {
     LiveListLock lock;
     for (ShellMenu** link = &retiredHead; *link; link = &(*link)->nextLive_) {
         if (*link != menu) continue;
         *link = menu->nextLive_;
         menu->nextLive_ = nullptr;
-        return;
+        return true;
     }
+    return false;
 }
 
 bool otherMenuRoutes(HWND window, const ShellMenu* except) {

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vantrell {
@@ -42,8 +43,11 @@ ShellMenu* takeLiveMenu(std::uintptr_t value);
 void retireMenu(ShellMenu* menu);
 // The first retired object of the window; null when none.
 ShellMenu* retiredMenuOf(HWND window);
-// Takes the object out of the retired ones; the caller then owns it.
-void forgetRetiredMenu(ShellMenu* menu);
+// The retired object at the position in their list; null past its end.
+ShellMenu* retiredMenuAt(std::size_t position);
+// Takes the object out of the retired ones; the caller then owns it. False
+// when it was not one of them.
+bool forgetRetiredMenu(ShellMenu* menu);
 
 // Whether a live object other than `except` routes the window.
 bool otherMenuRoutes(HWND window, const ShellMenu* except);

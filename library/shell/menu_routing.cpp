@@ -63,6 +63,16 @@ bool isMenuItemRecord(WPARAM wParam, LPARAM lParam) {
 // a menu does); an accelerator carries 1 in the high word.
 bool isMenuCommand(WPARAM wParam, LPARAM lParam) { return HIWORD(wParam) == 0 && lParam == 0; }
 
+// A command for the shell: of one of its items, and not chosen from
+// another menu of the application's (which may give its items the shell's
+// identifiers). The menu's loop highlights an item before it posts its
+// command; a command that code posts has no highlight of its own and is
+// judged by its identifier alone.
+bool isShellCommand(const ShellMenu& menu, WPARAM wParam, LPARAM lParam) {
+    return isMenuCommand(wParam, lParam) && !menu.highlightElsewhere() &&
+           menu.shellItems().ownsItem(LOWORD(wParam), menu.ownerWindow());
+}
+
 // The record whose address a message carries.
 template <class Record>
 const Record& recordOf(LPARAM lParam) {
@@ -120,8 +130,7 @@ bool shellCommandQueued(const ShellMenu& menu) {
     MSG queued;
     if (!PeekMessageW(&queued, menu.ownerWindow(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE | PM_QS_POSTMESSAGE))
         return false;
-    return isMenuCommand(queued.wParam, queued.lParam) &&
-           menu.shellItems().ownsItem(LOWORD(queued.wParam), menu.ownerWindow());
+    return isShellCommand(menu, queued.wParam, queued.lParam);
 }
 
 // Destroys a retired object. Another object may route the window by now
@@ -138,8 +147,7 @@ void releaseRetired(ShellMenu* menu) {
 // command is not of its shell's items.
 bool routeRetiredCommand(HWND window, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     ShellMenu* retired = retiredMenuOf(window);
-    if (!retired || !isMenuCommand(wParam, lParam) || !retired->shellItems().ownsItem(LOWORD(wParam), window))
-        return false;
+    if (!retired || !isShellCommand(*retired, wParam, lParam)) return false;
     forgetRetiredMenu(retired);
     const WNDPROC previous = retired->prevWndProc();
     const bool invoked = invokeMenuCommand(*retired, LOWORD(wParam));
@@ -174,7 +182,24 @@ LRESULT endRoutingOnNcDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+void releaseStrandedMenus() {
+    for (std::size_t i = 0; ShellMenu* retired = retiredMenuAt(i);) {
+        // The object is not read again until it is taken out of the list:
+        // the probe runs the window's other procedures, which may release it.
+        const HWND window = retired->ownerWindow();
+        const bool windowGone = !IsWindow(window);
+        if (!windowGone && routingInChain(window)) {
+            ++i;
+            continue;
+        }
+        if (!forgetRetiredMenu(retired)) continue;
+        if (windowGone) retired->routingEnded();  // a new window may have the handle
+        releaseRetired(retired);
+    }
+}
+
 void destroyShellMenuObject(ShellMenu* menu) {
+    releaseStrandedMenus();
     // A retired object of the window owns the command that is queued (it
     // was chosen before this object was made), and still needs the routing
     // for it: the routing goes with that object.
@@ -183,7 +208,9 @@ void destroyShellMenuObject(ShellMenu* menu) {
         delete menu;
         return;
     }
-    if (releaseMessage() != 0 && shellCommandQueued(*menu) &&
+    // Kept only while its routing is in the window's chain: out of it, the
+    // command would never reach it.
+    if (releaseMessage() != 0 && shellCommandQueued(*menu) && routingInChain(menu->ownerWindow()) &&
         PostMessageW(menu->ownerWindow(), releaseMessage(), 0, 0)) {
         retireMenu(menu);
         return;
@@ -249,9 +276,17 @@ bool routeMenuMessage(ShellMenu& menu, UINT message, WPARAM wParam, LPARAM lPara
         const UniqueComRef<IContextMenu3> held = callReference(static_cast<IContextMenu3*>(menu.contextMenu()));
         return SUCCEEDED(held->HandleMenuMsg2(message, wParam, lParam, result));
     }
-    case WM_COMMAND:
-        if (!isMenuCommand(wParam, lParam) || !items.ownsItem(LOWORD(wParam), menu.ownerWindow())) return false;
-        return invokeMenuCommand(menu, LOWORD(wParam));
+    case WM_MENUSELECT:
+        // The menu that holds the highlighted item; none as the menu closes.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the menu's handle
+        if (lParam != 0) menu.noteHighlight(!items.ownsMenu(reinterpret_cast<HMENU>(lParam)));
+        return false;
+    case WM_COMMAND: {
+        const bool shells = isShellCommand(menu, wParam, lParam);
+        // A highlight tells where one command came from, no later one.
+        if (isMenuCommand(wParam, lParam)) menu.noteHighlight(false);
+        return shells && invokeMenuCommand(menu, LOWORD(wParam));
+    }
     default: return false;
     }
 }

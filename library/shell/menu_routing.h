@@ -21,6 +21,14 @@ bool invokeMenuCommand(ShellMenu& menu, WORD commandId);
 // object stays (retired) until that command has reached the shell.
 void destroyShellMenuObject(ShellMenu* menu);
 
+// Releases the retired objects that no message will release any more: those
+// whose window is gone, or whose routing procedure another component took
+// out of the window's chain (one that replaced the window's procedure
+// before the library did, and unhooked). Their command, the message that
+// releases them and WM_NCDESTROY all pass them by. Every attach and every
+// destroy runs this first.
+void releaseStrandedMenus();
+
 // Puts shellMenuWndProc in the window and returns the window's own
 // procedure, which the window keeps as a property so that its messages are
 // passed on whichever ShellMenu is current. A window that still has

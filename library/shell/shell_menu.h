@@ -10,6 +10,7 @@
 
 #include <jni.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include <windows.h>
@@ -53,6 +54,11 @@ public:
     const ShellItems& shellItems() const { return shellItems_; }
     // The window went: nothing is routed, and nothing put back, any more.
     void routingEnded() { prevWndProc_ = nullptr; }
+    // Whether the item highlighted last in the window's menus, since the
+    // last command, lay outside the shell's menus (the popup and the
+    // shell's submenus): a command that follows was chosen there.
+    bool highlightElsewhere() const { return highlightElsewhere_; }
+    void noteHighlight(bool elsewhere) { highlightElsewhere_ = elsewhere; }
 
 private:
     friend void addLiveMenu(ShellMenu* menu, std::uintptr_t value);
@@ -60,7 +66,8 @@ private:
     friend void endRoutingOf(HWND window);
     friend void retireMenu(ShellMenu* menu);
     friend ShellMenu* retiredMenuOf(HWND window);
-    friend void forgetRetiredMenu(ShellMenu* menu);
+    friend ShellMenu* retiredMenuAt(std::size_t position);
+    friend bool forgetRetiredMenu(ShellMenu* menu);
     friend bool otherMenuRoutes(HWND window, const ShellMenu* except);
 
     // The destructor releases the owned fields in the order they are
@@ -77,6 +84,7 @@ private:
     int version_ = 0;
     UniqueComRef<IContextMenu> contextMenu_;  // the interface of level `version_`
     WNDPROC prevWndProc_ = nullptr;
+    bool highlightElsewhere_ = false;
     std::uintptr_t liveValue_ = 0;  // see live_menus.h; 0 while not live
     ShellMenu* nextLive_ = nullptr;
 };

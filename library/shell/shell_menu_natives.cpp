@@ -81,6 +81,7 @@ bool copyPaths(JNIEnv* env, Borrowed<jobjectArray> paths, jsize count, PathCopie
 // pending (the object made on the way is destroyed again).
 std::uintptr_t makeShellMenu(JNIEnv* env, HWND window, HMENU menu, const wchar_t* const* paths, jsize count,
                              bool subclass) {
+    releaseStrandedMenus();
     // Reserved first, so that a process that has used every value changes
     // no menu. That takes billions of attaches on the 32-bit DLL.
     const std::uintptr_t value = reserveLiveMenuValue();

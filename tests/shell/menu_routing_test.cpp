@@ -630,6 +630,11 @@ TEST_F(MenuRouting, TheShellGetsOnlyWhatBelongsToItsOwnItemsAndMenus) {
     destroy(object);
 }
 
+// The thread's queue run dry, as the application's event loop does.
+void pumpMessages() {
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+}
+
 // The menu shown as an application shows it, with the keys for its loop
 // posted first; then the window's queue is run dry, as the application's
 // event loop does after the menu. A chosen item's WM_COMMAND is posted.
@@ -639,7 +644,7 @@ void showMenu(HWND window, HMENU menu, std::initializer_list<WPARAM> keys) {
         PostMessageW(window, WM_KEYUP, key, 0xC0000000);
     }
     ASSERT_TRUE(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 40, 40, window, nullptr));
-    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&msg);
+    pumpMessages();
 }
 
 // An application (SWT) that destroys the object when its menu closes: the
@@ -737,4 +742,127 @@ TEST_F(MenuRouting, AnObjectKeptForAQueuedCommandGoesAfterItWhateverComesBetween
     EXPECT_TRUE(lost.invoked.empty());
     EXPECT_EQ(lost.refs(), 0u);
     EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+}
+
+// The application's other popups, shown while an object is attached, may
+// give their items the shell's identifiers (a toolkit numbers its items as
+// it likes). A command belongs to the menu it was chosen from, which the
+// menu's loop tells the window (WM_MENUSELECT) before it posts the command;
+// a command that code posts, with no highlight since the last command, goes
+// by its identifier as before.
+TEST_F(MenuRouting, ACommandGoesToTheMenuItWasChosenFrom) {
+    struct Case {
+        const char* name;
+        UINT otherPopupItem;  // 0: the attached popup is shown
+        std::initializer_list<WPARAM> keys;
+        bool destroyedAsTheMenuCloses;
+        bool shellCommandPostedAfter;  // by code, for the shell's item 7
+        std::vector<UINT_PTR> verbs;   // the shell's commands carried out
+        std::vector<WPARAM> windowsCommands;
+    } cases[] = {
+        {"another popup's item, the shell's first identifier", 10000, {VK_DOWN, VK_RETURN}, false, false, {}, {10000}},
+        {"another popup's item, the shell's last identifier", 10007, {VK_DOWN, VK_RETURN}, false, false, {}, {10007}},
+        {"another popup's item, destroyed as the menu closes", 10007, {VK_DOWN, VK_RETURN}, true, false, {}, {10007}},
+        {"another popup's item, then a command posted", 10007, {VK_DOWN, VK_RETURN}, false, true, {7}, {10007}},
+        {"another popup cancelled, then a command posted", 10007, {VK_DOWN, VK_ESCAPE}, false, true, {}, {10007}},
+        {"the shell's item in the attached popup", 0, {VK_DOWN, VK_RETURN}, false, false, {0}, {}},
+        {"the shell's item in its submenu", 0, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, false, false, {6}, {}},
+        {"the shell's item, the object destroyed as the menu closes", 0, {VK_UP, VK_RETURN}, true, false, {7}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInContextMenu shell(3);
+        shell.withSubmenu = true;
+        jlong object = attachStandIn(shell);
+        ASSERT_NE(object, 0);
+        ASSERT_EQ(shell.queries[0].first, 10000u);
+        const HMENU shown = c.otherPopupItem ? popupWithOwnItem(c.otherPopupItem) : menus[menus.size() - 1];
+        window().seen.clear();
+        window().onMessage = [&](const MenuMessage& m) {
+            if (m.message != WM_UNINITMENUPOPUP || !c.destroyedAsTheMenuCloses || object == 0) return;
+            destroy(object);
+            object = 0;
+        };
+        showMenu(hwnd(), shown, c.keys);
+        window().onMessage = nullptr;
+        if (c.shellCommandPostedAfter && object != 0) {
+            PostMessageW(hwnd(), WM_COMMAND, 10007, 0);
+            pumpMessages();
+        }
+        std::vector<UINT_PTR> verbs;
+        for (size_t i = 0; i < shell.invoked.size(); ++i)
+            verbs.push_back(reinterpret_cast<UINT_PTR>(
+                reinterpret_cast<const CMINVOKECOMMANDINFOEX*>(shell.invoked[i].data())->lpVerb));
+        EXPECT_EQ(verbs, c.verbs);
+        std::vector<WPARAM> windowsCommands;
+        for (const MenuMessage& m : window().seen)
+            if (m.message == WM_COMMAND) windowsCommands.push_back(m.wParam);
+        EXPECT_EQ(windowsCommands, c.windowsCommands);
+        if (object != 0) destroy(object);
+        expectNothingPending();
+        EXPECT_EQ(shell.refs(), 0u);
+        EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
+    }
+}
+
+// An object retired at its destroy (a command of its menu was queued) and
+// then taken out of the window's chain with its routing (the component that
+// subclassed the window before the attach unhooks): neither its command,
+// nor the message that releases it, nor WM_NCDESTROY reaches the library.
+// The next attach or destroy releases it, and nothing of it stays with the
+// window.
+TEST_F(MenuRouting, ARetiredObjectOutOfTheChainGoesAtTheNextAttachOrDestroy) {
+    enum class Next { AttachHere, DestroyOfAnotherWindowsObject, AttachOnceTheWindowIsGone };
+    struct Case {
+        const char* name;
+        Next next;
+        bool unhookedBeforeTheDestroy;  // then nothing could route its command: it goes at once
+    } cases[] = {
+        {"then an attach to the window", Next::AttachHere, false},
+        {"then a destroy", Next::DestroyOfAnotherWindowsObject, false},
+        {"then an attach, the window gone", Next::AttachOnceTheWindowIsGone, false},
+        {"unhooked before the destroy", Next::AttachHere, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = std::make_unique<TestWindow>(300, 100);
+        ASSERT_NE(target->handle(), nullptr);
+        const HWND hwnd = target->handle();
+        const std::vector<std::wstring> before = properties(hwnd);
+        StandInContextMenu elsewhere(3);
+        const jlong other = c.next == Next::DestroyOfAnotherWindowsObject ? attachStandIn(elsewhere) : 0;
+        earliersSaved = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&earlierSubclasser)));
+        StandInContextMenu retired(3);
+        const jlong object = attachStandIn(retired, true, hwnd);
+        PostMessageW(hwnd, WM_COMMAND, 10007, 0);
+        const auto unhookTheEarlier = [&] {
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(earliersSaved));
+        };
+        if (c.unhookedBeforeTheDestroy) unhookTheEarlier();
+        destroy(object);
+        if (c.unhookedBeforeTheDestroy) {
+            EXPECT_EQ(retired.refs(), 0u);
+        } else {
+            unhookTheEarlier();
+        }
+        pumpMessages();
+        EXPECT_EQ(target->seen.size(), 1u) << "the command reaches the window's own procedure";
+        EXPECT_TRUE(retired.invoked.empty());
+
+        StandInContextMenu later(3);
+        if (c.next == Next::AttachOnceTheWindowIsGone) target.reset();
+        if (c.next == Next::DestroyOfAnotherWindowsObject) {
+            destroy(other);
+        } else {
+            destroy(attachStandIn(later, true, target ? hwnd : this->hwnd()));
+        }
+        expectNothingPending();
+        EXPECT_EQ(retired.refs(), 0u) << "the retired object's context menu is still held";
+        EXPECT_EQ(later.refs() + elsewhere.refs(), 0u);
+        if (target) {
+            EXPECT_EQ(target->currentProcedure(), TestWindow::ownProcedure());
+            EXPECT_EQ(properties(hwnd), before);
+        }
+    }
 }

@@ -59,6 +59,16 @@ TEST_F(Owning, EachValueIsClosedOnceByItsLastOwner) {
     EXPECT_EQ(closed, (std::vector<int>{8, 7, 10}));
 }
 
+TEST_F(Owning, ResetToTheValueHeldNeitherClosesNorKeepsAClosedValue) {
+    {
+        Owner same(12);
+        same.reset(same.get());
+        EXPECT_TRUE(closed.empty());
+        EXPECT_EQ(same.get(), 12);
+    }
+    EXPECT_EQ(closed, std::vector<int>{12});
+}
+
 TEST_F(Owning, ClosingKeepsTheThreadsLastError) {
     struct Case {
         const char* what;

@@ -120,8 +120,12 @@ class SwtContextMenuTest extends InitialisedTest {
 
     /** The keys that choose the popup's item of that text: down to it (separators skipped), return. */
     private int[] keysTo(String text) {
+        return keysTo(popup, text);
+    }
+
+    private static int[] keysTo(Menu menu, String text) {
         List<Integer> keys = new ArrayList<>();
-        for (String item : SuiteNatives.nMenuItems(popup.handle)) {
+        for (String item : SuiteNatives.nMenuItems(menu.handle)) {
             String[] idAndText = item.split(" ", 2);
             if (idAndText[1].isEmpty()) {
                 continue;
@@ -132,18 +136,23 @@ class SwtContextMenuTest extends InitialisedTest {
                 return keys.stream().mapToInt(Integer::intValue).toArray();
             }
         }
-        return fail("no item " + text + " in " + Arrays.toString(SuiteNatives.nMenuItems(popup.handle)));
+        return fail("no item " + text + " in " + Arrays.toString(SuiteNatives.nMenuItems(menu.handle)));
     }
 
     /** Shows the popup as the application does, its loop reading the keys; runs until it closed. */
     private void showAndChoose(int... keys) {
+        showAndChoose(popup, keys);
+    }
+
+    /** Shows the menu, whose Hide listener adds "hide", as showAndChoose(keys) shows the popup. */
+    private void showAndChoose(Menu menu, int... keys) {
         for (int key : keys) {
             SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_KEYDOWN, key, 0);
             SuiteNatives.nPostMessage(window.shell.handle, SuiteNatives.WM_KEYUP, key, 0xC0000000L);
         }
         int hides = count("hide");
-        popup.setVisible(true);
-        window.runUntil(() -> count("hide") > hides || popup.isDisposed(), "the menu to close");
+        menu.setVisible(true);
+        window.runUntil(() -> count("hide") > hides || menu.isDisposed(), "the menu to close");
         window.drain();
     }
 
@@ -282,17 +291,47 @@ class SwtContextMenuTest extends InitialisedTest {
         }
     }
 
+    /** Items of a throw-away menu until the display's next item gets the identifier. */
+    private Menu fillIdentifiersUpTo(int id) {
+        Menu filler = new Menu(window.shell, SWT.POP_UP);
+        MenuItem probe = new MenuItem(filler, SWT.PUSH);
+        probe.setText("probe");
+        for (int i = idOf(filler, "probe") + 1; i < id; i++) {
+            new MenuItem(filler, SWT.PUSH).setText("filler");
+        }
+        return filler;
+    }
+
+    @Test
+    void anotherPopupsItemWithTheShellsIdentifierRunsItsOwnSelection() throws IOException {
+        // Another popup of the application's, shown while the shell's items are attached to the
+        // first: its item has the identifier of the shell's first item.
+        Menu filler = fillIdentifiersUpTo(10000);
+        Menu other = new Menu(window.shell, SWT.POP_UP);
+        other.addListener(SWT.Hide, e -> events.add("hide"));
+        item(other, "Own in another popup");
+        useStandInShell();
+        attach();
+        assertEquals(10000, idOf(other, "Own in another popup"));
+        assertEquals(10000, idOf(popup, "Stand-in command 0"), "the shell's first identifier");
+
+        showAndChoose(other, keysTo(other, "Own in another popup"));
+        assertEquals(List.of("hide", "Own in another popup"), events, "the item's own Selection");
+        assertEquals(0, SuiteNatives.nStandInShellCalls()[2], "no shell verb");
+        events.clear();
+        showAndChoose(keysTo("Stand-in command 0"));
+        assertEquals(List.of("show", "hide"), events);
+        assertEquals(1, SuiteNatives.nStandInShellCalls()[2], "the shell's item reaches the shell");
+        destroyAndCheck();
+        other.dispose();
+        filler.dispose();
+    }
+
     @Test
     void swtItemsWithIdentifiersInTheShellsRangeRunTheirOwnSelection() throws IOException {
         // SWT numbers the items of a display from 108 up; an application with about 9,900 live
         // items gives its popup's items the identifiers 9998 to 10027.
-        Menu filler = new Menu(window.shell, SWT.POP_UP);
-        MenuItem probe = new MenuItem(filler, SWT.PUSH);
-        probe.setText("probe");
-        int next = idOf(filler, "probe") + 1;
-        for (int i = next; i < 9998; i++) {
-            new MenuItem(filler, SWT.PUSH).setText("filler");
-        }
+        Menu filler = fillIdentifiersUpTo(9998);
         List<Integer> ids = new ArrayList<>();
         for (int i = 0; i < 30; i++) {
             String text = "Own " + i;
