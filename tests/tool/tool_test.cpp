@@ -329,7 +329,9 @@ TEST(Tool, TouchStoresATimeExactlyOrRefusesIt) {
         EXPECT_THAT(created.out, HasSubstr("; the file has its earlier times again\"}"));
         EXPECT_EQ(modifiedMillis(file), 1577934245678LL);
     }
-    if (underWine()) EXPECT_EQ(created.exitCode, 4) << "Wine keeps no creation time";
+    if (underWine()) {
+        EXPECT_EQ(created.exitCode, 4) << "Wine keeps no creation time";
+    }
 }
 
 // Every argument is checked before a native runs: exit code 2 and what is wrong.
