@@ -23,12 +23,17 @@ JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string) : chars_(env, string) 
     std::memcpy(buffer, chars_.data(), n * sizeof(wchar_t));
     buffer[n] = L'\0';
     path_ = buffer;
-    if (needsLiteralForm(buffer, n)) {
+    switch (systemFormOf(buffer, n)) {
+    case SystemForm::AsGiven: break;
+    case SystemForm::Refused: status_ = Status::Unresolvable; return;
+    case SystemForm::Literal:
         literal_ = buildLiteralForm(buffer, n);
+        // No memory, or no current folder to put a relative path under.
         if (!literal_) {
             status_ = Status::NoMemory;
             return;
         }
+        break;
     }
     status_ = Status::Ok;
 }
@@ -38,6 +43,7 @@ bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMess
     case JavaPath::Status::Ok: return true;
     case JavaPath::Status::NoMemory: return throwOutOfMemory(env, "Cannot allocate path buffer");
     case JavaPath::Status::ZeroUnit:
+    case JavaPath::Status::Unresolvable:
         return throwIllegalArgument(env, zeroMessage           ? zeroMessage
                                          : noCharactersMessage ? noCharactersMessage
                                                                : "Invalid input path");

@@ -16,7 +16,9 @@ namespace vantrell {
 
 class JavaPath {
 public:
-    enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit };
+    // Unresolvable: a path the system would resolve to another entry than
+    // its names say, and that no literal form names (see path_form.h).
+    enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit, Unresolvable };
 
     JavaPath(JNIEnv* env, Borrowed<jstring> string);
     JavaPath(const JavaPath&) = delete;
@@ -48,7 +50,8 @@ private:
 // exception is pending: OutOfMemoryError "Cannot allocate path buffer" when
 // the copy could not be had; when the VM gave no characters,
 // IllegalArgumentException with `noCharactersMessage` (null: the VM's own
-// error is left alone); for a zero unit in the path,
+// error is left alone); for a zero unit in the path or one no literal form
+// names,
 // IllegalArgumentException with `zeroMessage`, else `noCharactersMessage`,
 // else "Invalid input path".
 bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr,

@@ -45,6 +45,7 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
 const char* shellPathRefusal(const JavaPath& path) {
     if (path.status() == JavaPath::Status::ZeroUnit)
         return path.chars().data()[0] == L'\0' ? "Empty path" : "Invalid input path";
+    if (path.status() == JavaPath::Status::Unresolvable) return "Invalid input path";
     if (!path.ok()) return nullptr;  // no memory for the copy
     if (path.length() < 1) return "Empty path";
     if (ordinaryFormRewrites(path.c_str(), path.length())) return "Invalid input path";
