@@ -230,6 +230,40 @@ bool lastNameIsDevice(const wchar_t* path, std::size_t length) {
     return isReservedDeviceName(path + last, length - last);
 }
 
+bool isShellForm(const wchar_t* path, std::size_t length) {
+    const PathForm form = pathFormOf(path, length);
+    return form == PathForm::Drive || form == PathForm::Unc;
+}
+
+ShellForm buildShellForm(const wchar_t* path, std::size_t length) {
+    ShellForm shell;
+    if (!isShellForm(path, length) || ordinaryFormRewrites(path, length)) {
+        shell.refused = true;
+        return shell;
+    }
+    HeapArray<wchar_t> literal = buildLiteralForm(path, length);
+    if (!literal) return shell;
+    // \\?\C:\... becomes C:\..., \\?\UNC\server\... becomes \\server\...
+    const bool unc = pathFormOf(path, length) == PathForm::Unc;
+    if (unc) literal[6] = L'\\';
+    const wchar_t* ordinary = literal.get() + (unc ? 6 : 4);
+    const std::size_t ordinaryLength = std::wcslen(ordinary);
+    // An 8.3 name may stand for a long name that the ordinary form rewrites.
+    const DWORD longLength = GetLongPathNameW(ordinary, nullptr, 0);
+    if (longLength > 0) {
+        HeapArray<wchar_t> longForm = allocateArray<wchar_t>(longLength);
+        if (!longForm) return shell;
+        const DWORD written = GetLongPathNameW(ordinary, longForm.get(), longLength);
+        if (written > 0 && written < longLength && ordinaryFormRewrites(longForm.get(), written)) {
+            shell.refused = true;
+            return shell;
+        }
+    }
+    shell.path = allocateArray<wchar_t>(ordinaryLength + 1);
+    if (shell.path) std::memcpy(shell.path.get(), ordinary, (ordinaryLength + 1) * sizeof(wchar_t));
+    return shell;
+}
+
 bool hasDotName(const wchar_t* path, std::size_t length) {
     bool found = false;
     forEachName(path, length, 0, [&found](const wchar_t* name, std::size_t n) {

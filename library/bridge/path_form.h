@@ -45,6 +45,23 @@ bool hasDotName(const wchar_t* path, std::size_t length);
 // looked at.
 bool ordinaryFormRewrites(const wchar_t* path, std::size_t length);
 
+// True for a full drive or UNC path, the only forms the shell's own
+// parsing is given: it answers the literal and device-namespace forms with
+// an error or reads past the end (Wine's, for //./C:/./..), and it may take
+// a relative path for another (Wine's reads /name as a Unix path).
+bool isShellForm(const wchar_t* path, std::size_t length);
+
+// What the shell's own parsing is given for a path: a full drive or UNC
+// path whose names the ordinary form keeps (the long names of its 8.3
+// names too), with backslashes only and repeated separators, "." and ".."
+// resolved as the literal form does, without the literal prefix. `path` is
+// empty and `refused` false when there is no memory.
+struct ShellForm {
+    HeapArray<wchar_t> path;
+    bool refused = false;
+};
+ShellForm buildShellForm(const wchar_t* path, std::size_t length);
+
 // How a path goes to the system.
 enum class SystemForm {
     AsGiven,  // the system resolves it to what its names say

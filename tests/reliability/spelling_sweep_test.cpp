@@ -37,7 +37,9 @@ constexpr int kMostFailuresShown = 30;
 
 std::wstring literal(const std::wstring& path) { return L"\\\\?\\" + path; }
 
-bool sameText(const std::wstring& a, const std::wstring& b) { return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL; }
+bool sameText(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
 
 std::string readExactly(const std::wstring& path) {
     HANDLE h = CreateFileW(literal(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -271,6 +273,9 @@ protected:
     }
     std::wstring below(const std::wstring& path) const { return path.substr(twins_.folderPath().size() + 1); }
 
+    shell_test::ShellScript script_;
+    shell_test::StandInExtractor extractor_;
+    std::deque<shell_test::StandInContextMenu> menus_;
     spelling::Twins twins_;
     Snapshot baseline_;
     std::vector<Identity> identities_;
@@ -342,8 +347,7 @@ void SpellingSweep::restoreFixture() {
     }
     for (std::size_t n = twins_.entries.size(); n-- > 0;) {
         const std::wstring key = below(twins_.pathOf(static_cast<int>(n)));
-        if (twins_.entries[n].folder || now.find(key) == now.end() || now.at(key) != baseline_.at(key))
-            setEntryTime(n);
+        if (twins_.entries[n].folder || now.find(key) == now.end() || now.at(key) != baseline_.at(key)) setEntryTime(n);
     }
     if (snapshotOf(twins_.folderPath()) != baseline_) {
         makeFixture();
@@ -383,6 +387,7 @@ void SpellingSweep::expectFixtureKept(const char* native, const std::wstring& al
 // Checked after every call: the pipe saw no client unless the spelling
 // names a device and the native is one that takes devices as they come.
 void SpellingSweep::afterCall(const char* native, bool refusesDevices) {
+    if (std::getenv("SHOWALL")) std::fprintf(stderr, "  done %s\n", native);
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
@@ -415,6 +420,7 @@ void SpellingSweep::purgeTrash() {
 }
 
 void SpellingSweep::check(const Spelling& s) {
+    if (std::getenv("SHOWALL")) std::fprintf(stderr, "spelling %s\n", toUtf8(s.text).c_str());
     current_ = &s;
     QueryPerformanceCounter(&lastCall_);
     const Target& t = s.target;
@@ -445,7 +451,8 @@ void SpellingSweep::check(const Spelling& s) {
             const host::FileRecord r = host::readFileRecord(records->elements[i]);
             bool known = false;
             for (const auto& b : baseline_) known = known || b.second.written == r.modified;
-            if (known && (!entry || r.modified != entryTime)) fault("nListFileInfos", "listed another entry: " + r.name);
+            if (known && (!entry || r.modified != entryTime))
+                fault("nListFileInfos", "listed another entry: " + r.name);
         }
         count("nListFileInfos", listed > 0);
         if (entry && e->folder) {
@@ -490,7 +497,8 @@ void SpellingSweep::check(const Spelling& s) {
     {  // the copy's source
         copy(str(s.text), str(literal(made)), false, nullptr);
         const bool refused = pendingAndCleared();
-        if (!refused && !(file && readExactly(made) == e->bytes)) fault("nCopyFileCallback source", "copied another file");
+        if (!refused && !(file && readExactly(made) == e->bytes))
+            fault("nCopyFileCallback source", "copied another file");
         if (refused && GetFileAttributesW(literal(made).c_str()) != INVALID_FILE_ATTRIBUTES)
             fault("nCopyFileCallback source", "refused, and left a file behind");
         count("nCopyFileCallback source", !refused);
@@ -577,6 +585,39 @@ void SpellingSweep::check(const Spelling& s) {
         restoreFixture();
         afterCall("nFindFirstChangeNotification", false);
     }
+    if (HWND window = places_->window()) {  // the shell's menu, through the stand-in shell
+        if (script_.menus.empty()) script_.menus.push_back(&menus_.emplace_back(3));
+        shellParsed.clear();
+        host::Object* paths = reliability::stringArray(vm, {str(s.text)});
+        const jlong object = dll.native<natives::nShellMenuAttach>()(jlong(reinterpret_cast<intptr_t>(window)),
+                                                                     jlong(0), paths, true, jint(0));
+        pendingAndCleared();
+        if (object) {
+            dll.native<natives::nShellMenuDestroy>()(object);
+            pendingAndCleared();
+            if (!entry) fault("nShellMenuAttach", "a menu where the oracle has no entry");
+            for (const std::wstring& parsed : shellParsed) {
+                if (!pathIsTarget(parsed)) fault("nShellMenuAttach", "a menu for " + toUtf8(parsed));
+            }
+        }
+        count("nShellMenuAttach", object != 0);
+        afterCall("nShellMenuAttach", true);
+    }
+    {  // the thumbnail, through the stand-in shell's extractor
+        script_.parsedNames.clear();
+        const jlong bitmap = dll.native<natives::nGetThumbnail>()(str(s.text), jint(32), jint(32), jint(0));
+        pendingAndCleared();
+        if (bitmap) {
+            DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(bitmap)));
+            const std::vector<std::wstring>& names = script_.parsedNames;
+            if (!entry) fault("nGetThumbnail", "a thumbnail where the oracle has no entry");
+            if (names.size() < 2 || !pathIsTarget(names[names.size() - 2] + L"\\" + names.back()))
+                fault("nGetThumbnail", "a thumbnail of another item");
+        }
+        extractor_.bitmaps.clear();
+        count("nGetThumbnail", bitmap != 0);
+        afterCall("nGetThumbnail", true);
+    }
     {  // the recycle bin
         const jboolean recycled = dll.native<natives::nMoveToTrash>()(str(s.text));
         pendingAndCleared();
@@ -635,6 +676,12 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
         dll.replaceImport("KERNEL32.dll", "CreateFileW", reinterpret_cast<void*>(&recordingCreateFileW));
     systemCreateFileW = opens.original<decltype(&CreateFileW)>();
 
+    host::ImportPatch parses =
+        dll.replaceImport("SHELL32.dll", "SHParseDisplayName", reinterpret_cast<void*>(&recordingParseDisplayName));
+    systemParseDisplayName = parses.original<decltype(&SHParseDisplayName)>();
+    script_.extractor = &extractor_;
+    const shell_test::ShellStandIn shell(dll, script_);
+
     wchar_t startFolder[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, startFolder);
     spelling::Generator generator(twins_, seed);
@@ -654,7 +701,8 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
     std::printf("\n");
     std::printf("  fixtures mended %d\n", fixturesMended_);
     for (const auto& a : acted_)
-        std::printf("  %-32s acted %5d, refused %5d, %.2f s\n", a.first.c_str(), a.second, refused_[a.first], seconds_[a.first]);
+        std::printf("  %-32s acted %5d, refused %5d, %.2f s\n", a.first.c_str(), a.second, refused_[a.first],
+                    seconds_[a.first]);
     for (const auto& r : refused_)
         if (!acted_.count(r.first)) std::printf("  %-32s acted %5d, refused %5d\n", r.first.c_str(), 0, r.second);
 }

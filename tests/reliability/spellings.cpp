@@ -26,9 +26,13 @@ bool sameName(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
+// One number of the run's sequence whatever the name's length, so that a
+// seed gives the same spellings where the names differ (the process's id
+// is in the scratch folder's).
 std::wstring caseVariant(std::mt19937& random, std::wstring name) {
+    std::mt19937 flips(random());
     for (wchar_t& c : name) {
-        if (std::iswalpha(c) && chance(random, 30)) c = std::iswupper(c) ? std::towlower(c) : std::towupper(c);
+        if (std::iswalpha(c) && chance(flips, 30)) c = std::iswupper(c) ? std::towlower(c) : std::towupper(c);
     }
     return name;
 }
@@ -54,8 +58,8 @@ Tokens resolve(const Tokens& tokens) {
 
 // The tokens with noise that resolves away: "." and "name\.." between them.
 Tokens withNoise(std::mt19937& random, const Tokens& tokens, std::string& grammar) {
-    static const wchar_t* const kNoiseNames[] = {L"victim", L"victim.", L"nul", L"con.txt", L"zz", L"dir", L"a b ",
-                                                 L"..."};
+    static const wchar_t* const kNoiseNames[] = {L"victim", L"victim.", L"nul",  L"con.txt",
+                                                 L"zz",     L"dir",     L"a b ", L"..."};
     Tokens out;
     for (const std::wstring& t : tokens) {
         if (chance(random, 8)) {
@@ -186,8 +190,8 @@ Spelling Generator::next(std::wstring* cwd) {
         s.grammar = "device";
         return s;
     }
-    static const wchar_t* const kPrefixes[] = {L"", L"\\\\?\\", L"\\\\.\\", L"//?/", L"//./", L"\\??\\", L"\\\\?/",
-                                               L"/\\./"};
+    static const wchar_t* const kPrefixes[] = {L"",     L"\\\\?\\", L"\\\\.\\", L"//?/",
+                                               L"//./", L"\\??\\",  L"\\\\?/",  L"/\\./"};
     if (kind < 14) {
         // Above the root: the names after ".." are the drive root's own.
         static const wchar_t* const kAbove[] = {L"pipe", L"NUL", L"PhysicalDrive0", L"C:", L"con.txt"};

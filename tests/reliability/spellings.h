@@ -34,7 +34,7 @@ struct Spelling {
 };
 
 struct TwinEntry {
-    std::wstring name;  // as it is in the folder
+    std::wstring name;    // as it is in the folder
     std::wstring parent;  // "" for the twins folder, else the name of its folder there
     bool folder = false;
     std::string bytes;  // a file's, each of its own length
@@ -44,7 +44,7 @@ struct TwinEntry {
 // the names of the folders from the drive's root to it, with their short
 // forms where the system has one.
 struct Twins {
-    std::wstring drive;  // "C:"
+    std::wstring drive;                      // "C:"
     std::vector<std::wstring> folders;       // below the drive's root, down to the twins folder
     std::vector<std::wstring> shortFolders;  // each one's 8.3 name, or the same name
     std::vector<TwinEntry> entries;
