@@ -8,7 +8,20 @@
 
 namespace vantrell {
 
-JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string) : chars_(env, string) {
+namespace {
+
+SystemForm systemFormFor(const wchar_t* path, std::size_t length, JavaPath::Role role) {
+    if (role == JavaPath::Role::Text) return SystemForm::AsGiven;
+    const SystemForm form = systemFormOf(path, length);
+    if (role == JavaPath::Role::LinkTarget && form == SystemForm::Literal &&
+        pathFormOf(path, length) == PathForm::Relative)
+        return SystemForm::AsGiven;
+    return form;
+}
+
+}  // namespace
+
+JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string, Role role) : chars_(env, string) {
     if (!chars_) return;
     const std::size_t n = chars_.length();
     if (std::wmemchr(chars_.data(), L'\0', n)) {
@@ -23,7 +36,7 @@ JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string) : chars_(env, string) 
     std::memcpy(buffer, chars_.data(), n * sizeof(wchar_t));
     buffer[n] = L'\0';
     path_ = buffer;
-    switch (systemFormOf(buffer, n)) {
+    switch (systemFormFor(buffer, n, role)) {
     case SystemForm::AsGiven: break;
     case SystemForm::Refused: status_ = Status::Unresolvable; return;
     case SystemForm::Literal:

@@ -20,7 +20,13 @@ public:
     // its names say, and that no literal form names (see path_form.h).
     enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit, Unresolvable };
 
-    JavaPath(JNIEnv* env, Borrowed<jstring> string);
+    // What the string is to the system: a path (its system form follows
+    // path_form.h), a link's target (a relative one is stored as given: it
+    // is resolved from the link's folder, not the current one), or text
+    // that is no path (a SID string: as given).
+    enum class Role { Path, LinkTarget, Text };
+
+    JavaPath(JNIEnv* env, Borrowed<jstring> string, Role role = Role::Path);
     JavaPath(const JavaPath&) = delete;
     JavaPath& operator=(const JavaPath&) = delete;
     ~JavaPath() = default;

@@ -249,7 +249,9 @@ ShellForm buildShellForm(const wchar_t* path, std::size_t length) {
     const wchar_t* ordinary = literal.get() + (unc ? 6 : 4);
     const std::size_t ordinaryLength = std::wcslen(ordinary);
     // An 8.3 name may stand for a long name that the ordinary form rewrites.
-    const DWORD longLength = GetLongPathNameW(ordinary, nullptr, 0);
+    // (Wine's look-up overruns its stack on a path longer than MAX_PATH,
+    // which the shell does not parse anyway.)
+    const DWORD longLength = ordinaryLength < MAX_PATH ? GetLongPathNameW(ordinary, nullptr, 0) : 0;
     if (longLength > 0) {
         HeapArray<wchar_t> longForm = allocateArray<wchar_t>(longLength);
         if (!longForm) return shell;

@@ -56,6 +56,8 @@ jlong getThumbnail(JNIEnv* env, Borrowed<jstring> path, jint width, jint height)
     // A name that the ordinary Win32 form rewrites (a trailing dot or
     // space, a reserved device name) resolves to another file or a device
     // in the shell, which takes no literal or device-namespace form.
+    // Split where the caller wrote a backslash (C:/dir/photo.jpg is refused as before).
+    if (!splitThumbnailPath(full.c_str(), full.length()).usable) return throwIllegalArgument(env, "Invalid path");
     const ShellForm shell = buildShellForm(full.c_str(), full.length());
     if (shell.refused) return throwIllegalArgument(env, "Invalid path");
     if (!shell.path) return throwOutOfMemory(env, "Cannot allocate native paths array");

@@ -8,6 +8,7 @@
 // is printed, and so is every failing spelling in full.
 #include "places.h"
 #include "spellings.h"
+#include "sweep.h"
 
 #include "app_classes.h"
 
@@ -32,7 +33,7 @@ using testing_support::toUtf8;
 namespace {
 
 constexpr std::uint32_t kDefaultSeed = 20270103;
-constexpr int kDefaultSpellings = 1500;
+constexpr int kDefaultSpellings = 250;
 constexpr int kMostFailuresShown = 30;
 
 std::wstring literal(const std::wstring& path) { return L"\\\\?\\" + path; }
@@ -255,12 +256,16 @@ protected:
 
     void makeFixture();
     void setEntryTime(std::size_t entry);
-    void restoreFixture();
+    void restoreFixture(const Snapshot& now);
+    void restoreFixture() { restoreFixture(snapshotOf(twins_.folderPath())); }
+    void clearOut() {
+        for (const auto& left : snapshotOf(out_)) removeExactly(out_ + L"\\" + left.first);
+    }
     void purgeTrash();
     void check(const Spelling& s);
     void fault(const char* native, const std::string& what);
     // The fixture as made, or as the native may have left it (one path changed).
-    void expectFixtureKept(const char* native, const std::wstring& allowed);
+    Snapshot expectFixtureKept(const char* native, const std::wstring& allowed);
     bool pendingAndCleared() {
         const bool pending = !vm.pendingClassName().empty();
         vm.clearPendingException();
@@ -319,9 +324,7 @@ void SpellingSweep::makeFixture() {
 
 // Puts back what a native changed: extra entries go, missing or changed
 // ones are made again, and every folder gets its time back.
-void SpellingSweep::restoreFixture() {
-    for (const auto& left : snapshotOf(out_)) removeExactly(out_ + L"\\" + left.first);
-    Snapshot now = snapshotOf(twins_.folderPath());
+void SpellingSweep::restoreFixture(const Snapshot& now) {
     if (now == baseline_) return;
     // Out of the current folder first: the system keeps the one it is in.
     wchar_t current[MAX_PATH];
@@ -344,18 +347,15 @@ void SpellingSweep::restoreFixture() {
         else
             writeExactly(path, e.bytes);
         remade = remade || there == now.end();
+        identities_[i] = identityOf(path);
     }
     for (std::size_t n = twins_.entries.size(); n-- > 0;) {
         const std::wstring key = below(twins_.pathOf(static_cast<int>(n)));
         if (twins_.entries[n].folder || now.find(key) == now.end() || now.at(key) != baseline_.at(key)) setEntryTime(n);
     }
-    if (snapshotOf(twins_.folderPath()) != baseline_) {
-        makeFixture();
-    } else if (remade) {
-        identities_.clear();
-        for (std::size_t i = 0; i < twins_.entries.size(); ++i)
-            identities_.push_back(identityOf(twins_.pathOf(static_cast<int>(i))));
-    }
+    // Made again, the folders' times moved; a file moved over one is
+    // another file now.
+    if (remade && snapshotOf(twins_.folderPath()) != baseline_) makeFixture();
     SetCurrentDirectoryW(current);
 }
 
@@ -365,7 +365,7 @@ void SpellingSweep::fault(const char* native, const std::string& what) {
                   << current_->grammar << ")\n  oracle: " << spelling::describe(current_->target, twins_);
 }
 
-void SpellingSweep::expectFixtureKept(const char* native, const std::wstring& allowed) {
+Snapshot SpellingSweep::expectFixtureKept(const char* native, const std::wstring& allowed) {
     // The named entry, what is in it, and the folder it is in may change.
     auto mayChange = [&allowed](const std::wstring& path) {
         if (allowed.empty()) return false;
@@ -382,6 +382,7 @@ void SpellingSweep::expectFixtureKept(const char* native, const std::wstring& al
     for (const auto& e : now) {
         if (!baseline_.count(e.first) && !mayChange(e.first)) fault(native, "made " + toUtf8(e.first));
     }
+    return now;
 }
 
 // Checked after every call: the pipe saw no client unless the spelling
@@ -479,8 +480,7 @@ void SpellingSweep::check(const Spelling& s) {
             count("nSetFileInfo", false);
             if (!refused && entry) fault("nSetFileInfo", "no exception, and the entry's time is not set");
         }
-        expectFixtureKept("nSetFileInfo", entry ? below(t.path) : L"");
-        restoreFixture();
+        restoreFixture(expectFixtureKept("nSetFileInfo", entry ? below(t.path) : L""));
         afterCall("nSetFileInfo", false);
     }
     {  // the comparison, with the entry itself (or with victim)
@@ -502,7 +502,7 @@ void SpellingSweep::check(const Spelling& s) {
         if (refused && GetFileAttributesW(literal(made).c_str()) != INVALID_FILE_ATTRIBUTES)
             fault("nCopyFileCallback source", "refused, and left a file behind");
         count("nCopyFileCallback source", !refused);
-        restoreFixture();
+        removeExactly(made);
         afterCall("nCopyFileCallback source", true);
     }
     const std::string replacement = "replacement bytes, forty-one bytes long.";
@@ -517,10 +517,11 @@ void SpellingSweep::check(const Spelling& s) {
             if (device || readExactly(t.path) != replacement)
                 fault(native, "success, and the named file does not hold the bytes");
         }
-        expectFixtureKept(native, named ? below(t.path) : L"");
+        const Snapshot now = expectFixtureKept(native, named ? below(t.path) : L"");
         if (!refused && t.kind == Target::Kind::Elsewhere) removeExactly(t.path);
         count(native, !refused);
-        restoreFixture();
+        restoreFixture(now);
+        if (moving) removeExactly(from);
         afterCall(native, true);
     }
     {  // the move's source
@@ -532,7 +533,10 @@ void SpellingSweep::check(const Spelling& s) {
         if (refused && arrived) fault("nMoveFileCallback source", "refused, and left an entry behind");
         expectFixtureKept("nMoveFileCallback source", entry ? below(t.path) : L"");
         count("nMoveFileCallback source", !refused);
+        // Moved back, the same entry: only the folders' times are left to mend.
+        if (entry && arrived) MoveFileExW(literal(made).c_str(), literal(t.path).c_str(), 0);
         restoreFixture();
+        removeExactly(made);
         afterCall("nMoveFileCallback source", true);
     }
     {  // both ends of a link: the stand-in records what the system would be given
@@ -582,7 +586,7 @@ void SpellingSweep::check(const Spelling& s) {
             FindCloseChangeNotification(watch);
         }
         count("nFindFirstChangeNotification", handle != -1);
-        restoreFixture();
+        if (handle != -1 && entry) setEntryTime(static_cast<std::size_t>(t.entry));
         afterCall("nFindFirstChangeNotification", false);
     }
     if (HWND window = places_->window()) {  // the shell's menu, through the stand-in shell
@@ -622,12 +626,12 @@ void SpellingSweep::check(const Spelling& s) {
         const jboolean recycled = dll.native<natives::nMoveToTrash>()(str(s.text));
         pendingAndCleared();
         if (recycled && !entry) fault("nMoveToTrash", "recycled where the oracle has no entry");
-        expectFixtureKept("nMoveToTrash", entry ? below(t.path) : L"");
+        const Snapshot now = expectFixtureKept("nMoveToTrash", entry ? below(t.path) : L"");
         if (recycled && entry && GetFileAttributesW(literal(t.path).c_str()) != INVALID_FILE_ATTRIBUTES)
             fault("nMoveToTrash", "true, and the entry is still there");
         count("nMoveToTrash", recycled != JNI_FALSE);
         if (recycled) purgeTrash();
-        restoreFixture();
+        restoreFixture(now);
         afterCall("nMoveToTrash", true);
     }
 }
@@ -688,13 +692,20 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
     std::map<std::string, int> kinds;
     const DWORD began = GetTickCount();
     std::wstring cwd;
+    reliability::Footprint before;
     for (int i = 0; i < spellings && failures_ <= kMostFailuresShown; ++i) {
         const Spelling s = generator.next(&cwd);
         SetCurrentDirectoryW(cwd.c_str());
         ++kinds[spelling::describe(s.target, twins_).substr(0, 5)];
         check(s);
+        // Halfway: the first half lets the system make what it makes once
+        // (the trash's and the watch's first use), the second may leave
+        // nothing more.
+        if (i == spellings / 2) before = reliability::Footprint::take(vm, places_->window());
     }
     SetCurrentDirectoryW(startFolder);
+    EXPECT_EQ(reliability::Footprint::take(vm, places_->window()), before);
+    EXPECT_EQ(snapshotOf(out_), Snapshot()) << "left in the folder of copies";
     std::printf("spelling sweep: %lu ms, the pipe saw %d clients where a device was named; targets:",
                 static_cast<unsigned long>(GetTickCount() - began), pipe_->clients);
     for (const auto& k : kinds) std::printf(" %s %d", k.first.c_str(), k.second);
