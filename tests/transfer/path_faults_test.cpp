@@ -247,3 +247,25 @@ TEST_F(PathFaults, EverySpellingOfAReservedNameIsADevice) {
         expectThrown("java/io/IOException", "Cannot open file 1");
     }
 }
+
+// A listing pattern without a wildcard names one entry: some systems'
+// matching (Wine's) also gives the neighbour whose name differs by trailing
+// dots. And the recycle bin takes no name before a trailing separator (the
+// shell answered success and recycled nothing).
+TEST_F(PathFaults, AnExactPatternListsThatNameAndTheRecycleBinNeedsAName) {
+    scratch.writeFile(L"victim", "plain");
+    writeLiteral(L"victim.", "dot");
+    auto list = dll.native<natives::nListFileInfos>();
+    for (const std::wstring& pattern :
+         {L"\\\\?\\" + scratch / L"VICTIM.", L"\\\\?\\" + scratch / L"victim..", L"\\\\.\\" + scratch / L"Victim."}) {
+        SCOPED_TRACE(testing_support::toUtf8(pattern));
+        host::Object* records = list(chars(pattern), jint(0), nullptr, jint(10));
+        expectNothingPending();
+        ASSERT_NE(records, nullptr);
+        for (host::Object* e : records->elements) EXPECT_NE(host::readFileRecord(e).name, "victim");
+    }
+    const std::wstring folder = scratch.makeDir(L"folder");
+    EXPECT_EQ(moveToTrash(chars(folder + L"\\")), JNI_FALSE);
+    expectNothingPending();
+    EXPECT_TRUE(exists(folder));
+}
