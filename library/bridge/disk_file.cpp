@@ -61,6 +61,7 @@ DWORD deviceFormRefusal(const wchar_t* systemPath) {
         // volume's; anything else (a disk, a volume, a pipe, a port, the
         // object manager's root) is a device. So is a path whose "." or ".."
         // the system would resolve, possibly to a pipe or a device.
+        if (length < 4) return kNotADiskFile;  // \\. or //?: the namespace itself
         const wchar_t* rest = systemPath + 4;
         if (hasDotName(rest, length - 4)) return kNotADiskFile;
         if (isDrive(rest) || isVolumePath(rest)) return 0;

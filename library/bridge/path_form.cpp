@@ -143,7 +143,7 @@ bool hasRootOfItsOwn(const Root& root) {
 // True when the path is \\?\ followed by its root and single backslashes
 // between names none of which is "." or "..".
 bool isLiteralAlready(const wchar_t* path, std::size_t length, const Root& root) {
-    if (root.prefix != 4 || path[1] != L'\\' || path[2] != L'?') return false;
+    if (root.prefix != 4 || path[0] != L'\\' || path[1] != L'\\' || path[2] != L'?' || path[3] != L'\\') return false;
     bool literal = true;
     for (std::size_t i = root.prefix; i < length; ++i) {
         if (path[i] == L'/') return false;

@@ -70,6 +70,7 @@ TEST(PathForm, LiteralFormOnlyWhereTheOrdinaryFormWouldRewriteOrCannotHoldThePat
         {L"\\\\.\\C:\\dir\\file", true},  // the device-namespace spelling of a drive path
         {L"\\\\.\\C:\\dir\\victim.", true},
         {L"//?/C:/dir/victim.", true},
+        {L"/\\?\\C:\\dir\\x", true},  // not the literal prefix: the system resolves it
         {L"\\\\.\\UNC\\server\\share\\x", true},
         {L"\\??\\C:\\dir\\x", true},
         {L"\\\\.\\pipe\\name", false},  // a device: as given
@@ -154,6 +155,8 @@ TEST(PathForm, DevicesPipesAndRawDisksAreToldByTheirForm) {
                                     L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0",
                                     L"\\??\\C:",
                                     L"\\\\.\\COM1",
+                                    L"\\\\.",
+                                    L"//?",
                                     L"NUL:",
                                     L"nul:x",
                                     L"con:",
