@@ -200,6 +200,7 @@ std::wstring asSystemReadsIt(const std::wstring& given, const spelling::Twins& t
     for (std::size_t at = 0; at <= path.size(); ++depth) {
         const std::size_t end = std::min(path.find(L'\\', at), path.size());
         std::wstring name = path.substr(at, end - at);
+        if (depth == 0 && !twins.volume.empty() && sameText(name, twins.volume)) name = twins.drive;
         if (depth >= 1 && depth <= twins.folders.size() && sameText(name, twins.shortFolders[depth - 1]))
             name = twins.folders[depth - 1];
         for (std::size_t i = 0; i < twins.entries.size(); ++i) {
@@ -660,6 +661,11 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
         at = end + 1;
     }
     twins_.pipeName = L"vantrell-spellings-" + std::to_wstring(GetCurrentProcessId());
+    wchar_t volume[64];
+    if (GetVolumeNameForVolumeMountPointW((twins_.drive + L"\\").c_str(), volume, 64)) {
+        const std::wstring name = volume;  // \\?\Volume{...}\ .
+        twins_.volume = name.substr(4, name.size() - 5);
+    }
     pipe_ = std::make_unique<PipeServer>(twins_.pipeName);
     ASSERT_TRUE(pipe_->ready());
     makeFixture();

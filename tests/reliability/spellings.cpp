@@ -241,9 +241,12 @@ Spelling Generator::next(std::wstring* cwd) {
         for (const std::wstring& t : below) tokens.push_back(t);
         tokens = withNoise(random_, tokens, s.grammar);
         const std::wstring prefix = form < 45 ? oneOf(random_, kPrefixes) : L"";
-        s.text = prefix + caseVariant(random_, twins_.drive) + separator(random_) + join(random_, tokens) + trailing;
+        // The drive's root, or (in a device-namespace spelling) its volume's.
+        const bool volume = !prefix.empty() && !twins_.volume.empty() && chance(random_, 15);
+        const std::wstring root = volume ? caseVariant(random_, twins_.volume) : caseVariant(random_, twins_.drive);
+        s.text = prefix + root + separator(random_) + join(random_, tokens) + trailing;
         s.target = classify(twins_, resolve(tokens));
-        s.grammar += " absolute prefix=" + jnicodec::toUtf8(prefix);
+        s.grammar += std::string(volume ? " volume" : "") + " absolute prefix=" + jnicodec::toUtf8(prefix);
         return s;
     }
     // Relative to a current folder: the twins folder, its dir, or its parent.

@@ -50,6 +50,7 @@ struct Twins {
     std::vector<TwinEntry> entries;
     std::vector<std::wstring> shortNames;  // per entry: its 8.3 name, or the same name
     std::wstring pipeName;                 // the test's own pipe's name
+    std::wstring volume;                   // the drive's Volume{...} name, or empty
 
     std::wstring folderPath() const;  // C:\...\twins
     std::wstring pathOf(int entry) const;
