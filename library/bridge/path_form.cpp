@@ -290,9 +290,13 @@ bool ordinaryFormRewrites(const wchar_t* path, std::size_t length) {
 SystemForm systemFormOf(const wchar_t* path, std::size_t length) {
     const Root root = rootOf(path, length);
     switch (root.kind) {
-    case Root::Kind::Relative:
-        return ordinaryFormRewrites(path, length) && !lastNameIsDevice(path, length) ? SystemForm::Literal
-                                                                                     : SystemForm::AsGiven;
+    case Root::Kind::Relative: {
+        // A path from the current drive's root (\name, /name) is put under
+        // it here: Wine reads /name as a Unix path (Z:\name).
+        const bool fromRoot = length > 0 && isSeparator(path[0]);
+        const bool literal = fromRoot || ordinaryFormRewrites(path, length);
+        return literal && !lastNameIsDevice(path, length) ? SystemForm::Literal : SystemForm::AsGiven;
+    }
     case Root::Kind::Drive:
     case Root::Kind::Unc:
     case Root::Kind::Volume:

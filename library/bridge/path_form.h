@@ -73,9 +73,10 @@ enum class SystemForm {
 
 // A drive or UNC path goes literal where the ordinary form would rewrite a
 // name or could not hold the path (MAX_PATH); a relative one where the
-// ordinary form would rewrite a name other than a device's last name (that
-// one stays the device); every device-namespace spelling of a drive, share
-// or volume path unless it is that literal form already.
+// ordinary form would rewrite a name, and one from the current drive's
+// root (\name, /name), unless its last name is a device's (that one stays
+// the device); every device-namespace spelling of a drive, share or volume
+// path unless it is that literal form already.
 SystemForm systemFormOf(const wchar_t* path, std::size_t length);
 
 // True when systemFormOf says Literal.

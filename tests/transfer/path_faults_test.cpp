@@ -269,3 +269,21 @@ TEST_F(PathFaults, AnExactPatternListsThatNameAndTheRecycleBinNeedsAName) {
     expectNothingPending();
     EXPECT_TRUE(exists(folder));
 }
+
+// A path from the current drive's root names what it names there, in either
+// separator (Wine reads /name as a Unix path, Z:\name).
+TEST_F(PathFaults, APathFromTheRootIsUnderTheCurrentDrive) {
+    const std::wstring file = scratch.writeFile(L"rooted", "from the root");
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.path().c_str()));
+    std::wstring slashed = file.substr(2);
+    for (wchar_t& c : slashed) c = c == L'\\' ? L'/' : c;
+    auto query = dll.native<natives::nGetFileInfo>();
+    for (const std::wstring& spelling : {file.substr(2), slashed}) {
+        SCOPED_TRACE(testing_support::toUtf8(spelling));
+        EXPECT_EQ(host::readFileRecord(query(chars(spelling), chars(L"rooted"), jint(0))).size, 13);
+        expectNothingPending();
+        EXPECT_EQ(copyFile(chars(spelling), chars(scratch / L"copied"), false, nullptr), 13);
+        expectNothingPending();
+    }
+    SetCurrentDirectoryW(L"C:\\");
+}

@@ -60,6 +60,7 @@ TEST(PathForm, LiteralFormOnlyWhereTheOrdinaryFormWouldRewriteOrCannotHoldThePat
         {L"victim.", true},
         {L"C:victim ", true},
         {L"\\dir.\\x", true},
+        {L"/dir/x", true},     // from the current drive's root, which Wine would read as Z:\dir\x
         {L"sub\\nul", false},  // a reserved last name of a relative path is the device
         {L"\\dir\\nul", false},
         {L"C:nul", false},
@@ -123,9 +124,8 @@ TEST(PathForm, RelativePathsThatWouldBeRewrittenAreMadeAbsoluteFromTheCurrentFol
     const struct {
         std::wstring path, literal;
     } cases[] = {
-        {L"sub\\x.", L"\\\\?\\" + here + L"\\sub\\x."},
-        {L"./victim.", L"\\\\?\\" + here + L"\\victim."},
-        {L"\\dir.\\x", L"\\\\?\\" + drive + L"\\dir.\\x"},
+        {L"sub\\x.", L"\\\\?\\" + here + L"\\sub\\x."},       {L"./victim.", L"\\\\?\\" + here + L"\\victim."},
+        {L"\\dir.\\x", L"\\\\?\\" + drive + L"\\dir.\\x"},    {L"/dir/x", L"\\\\?\\" + drive + L"\\dir\\x"},
         {drive + L"trail ", L"\\\\?\\" + here + L"\\trail "},
     };
     for (const auto& c : cases) EXPECT_EQ(literalOf(c.path), c.literal) << narrow(c.path);
