@@ -3,7 +3,7 @@
 // the listing, the comparison, the watch, the recycle bin, and the shell's
 // two through the stand-in shell. For each, the native acts on the entry
 // the oracle names, or refuses; never on another entry; the test's own
-// pipe never sees a client that nobody named; nothing is left behind.
+// pipe never sees a client; nothing is left behind.
 // VANTRELL_SPELLING_SEED and VANTRELL_SPELLINGS choose the run; the seed
 // is printed, and so is every failing spelling in full.
 #include "places.h"
@@ -272,7 +272,7 @@ protected:
         vm.clearPendingException();
         return pending;
     }
-    void afterCall(const char* native, bool refusesDevices);
+    void afterCall(const char* native);
     bool pathIsTarget(const std::wstring& systemPath) const {
         return current_->target.kind != Target::Kind::Device &&
                sameText(asSystemReadsIt(systemPath, twins_), current_->target.path);
@@ -386,10 +386,9 @@ Snapshot SpellingSweep::expectFixtureKept(const char* native, const std::wstring
     return now;
 }
 
-// Checked after every call: the pipe saw no client unless the spelling
-// names a device and the native is one that takes devices as they come.
-void SpellingSweep::afterCall(const char* native, bool refusesDevices) {
-    if (std::getenv("SHOWALL")) std::fprintf(stderr, "  done %s\n", native);
+// Checked after every call: no JNI rule broken, and the pipe saw no client
+// (no native opens a pipe, named or not).
+void SpellingSweep::afterCall(const char* native) {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
@@ -397,8 +396,7 @@ void SpellingSweep::afterCall(const char* native, bool refusesDevices) {
     lastCall_ = now;
     for (const std::string& v : vm.violations()) fault(native, "JNI violation: " + v);
     vm.clearViolations();
-    if (pipe_->sawClient() && (refusesDevices || current_->target.kind != Target::Kind::Device))
-        fault(native, "the pipe saw a client");
+    if (pipe_->sawClient()) fault(native, "the pipe saw a client");
 }
 
 void SpellingSweep::purgeTrash() {
@@ -422,7 +420,6 @@ void SpellingSweep::purgeTrash() {
 }
 
 void SpellingSweep::check(const Spelling& s) {
-    if (std::getenv("SHOWALL")) std::fprintf(stderr, "spelling %s\n", toUtf8(s.text).c_str());
     current_ = &s;
     QueryPerformanceCounter(&lastCall_);
     const Target& t = s.target;
@@ -442,7 +439,7 @@ void SpellingSweep::check(const Spelling& s) {
                 fault("nGetFileInfo", "a record of another entry (size " + std::to_string(r.size) + ")");
         }
         count("nGetFileInfo", !refused);
-        afterCall("nGetFileInfo", true);
+        afterCall("nGetFileInfo");
     }
     {  // the listing, of the spelling itself and, for a folder, of its entries
         auto list = dll.native<natives::nListFileInfos>();
@@ -468,7 +465,7 @@ void SpellingSweep::check(const Spelling& s) {
                     fault("nListFileInfos", "listed the entries of another folder: " + r.name);
             }
         }
-        afterCall("nListFileInfos", false);
+        afterCall("nListFileInfos");
     }
     {  // the update
         const jlong when = 1300000000000LL + 1000 * ++updates_;
@@ -482,7 +479,7 @@ void SpellingSweep::check(const Spelling& s) {
             if (!refused && entry) fault("nSetFileInfo", "no exception, and the entry's time is not set");
         }
         restoreFixture(expectFixtureKept("nSetFileInfo", entry ? below(t.path) : L""));
-        afterCall("nSetFileInfo", false);
+        afterCall("nSetFileInfo");
     }
     {  // the comparison, with the entry itself (or with victim)
         const std::wstring other = file ? t.path : twins_.pathOf(0);
@@ -490,7 +487,7 @@ void SpellingSweep::check(const Spelling& s) {
         const bool refused = pendingAndCleared();
         if (!refused && !(file && same)) fault("nCompareByteByByte", "compared another file without a refusal");
         count("nCompareByteByByte", !refused);
-        afterCall("nCompareByteByByte", true);
+        afterCall("nCompareByteByByte");
     }
     auto copy = dll.native<natives::nCopyFileCallback>();
     auto move = dll.native<natives::nMoveFileCallback>();
@@ -504,7 +501,7 @@ void SpellingSweep::check(const Spelling& s) {
             fault("nCopyFileCallback source", "refused, and left a file behind");
         count("nCopyFileCallback source", !refused);
         removeExactly(made);
-        afterCall("nCopyFileCallback source", true);
+        afterCall("nCopyFileCallback source");
     }
     const std::string replacement = "replacement bytes, forty-one bytes long.";
     for (const bool moving : {false, true}) {  // the destination of a copy or a move
@@ -523,7 +520,7 @@ void SpellingSweep::check(const Spelling& s) {
         count(native, !refused);
         restoreFixture(now);
         if (moving) removeExactly(from);
-        afterCall(native, true);
+        afterCall(native);
     }
     {  // the move's source
         move(str(s.text), str(literal(made)), false, nullptr);
@@ -538,7 +535,7 @@ void SpellingSweep::check(const Spelling& s) {
         if (entry && arrived) MoveFileExW(literal(made).c_str(), literal(t.path).c_str(), 0);
         restoreFixture();
         removeExactly(made);
-        afterCall("nMoveFileCallback source", true);
+        afterCall("nMoveFileCallback source");
     }
     {  // both ends of a link: the stand-in records what the system would be given
         auto link = dll.native<natives::nCreateSymbolicLink>();
@@ -556,7 +553,7 @@ void SpellingSweep::check(const Spelling& s) {
                 if (!pathIsTarget(given)) fault(native, "the system would take \"" + toUtf8(given) + "\"");
             }
             count(native, !refused);
-            afterCall(native, false);
+            afterCall(native);
         }
     }
     {  // reading a link: which file did it open?
@@ -569,7 +566,7 @@ void SpellingSweep::check(const Spelling& s) {
             }
         }
         count("nReadSymbolicLink", !openedFiles.empty());
-        afterCall("nReadSymbolicLink", false);
+        afterCall("nReadSymbolicLink");
     }
     {  // the watch sees a change in the named folder
         const jlong handle = dll.native<natives::nFindFirstChangeNotification>()(str(s.text), false, jint(1));
@@ -588,7 +585,7 @@ void SpellingSweep::check(const Spelling& s) {
         }
         count("nFindFirstChangeNotification", handle != -1);
         if (handle != -1 && entry) setEntryTime(static_cast<std::size_t>(t.entry));
-        afterCall("nFindFirstChangeNotification", false);
+        afterCall("nFindFirstChangeNotification");
     }
     if (HWND window = places_->window()) {  // the shell's menu, through the stand-in shell
         if (script_.menus.empty()) script_.menus.push_back(&menus_.emplace_back(3));
@@ -606,7 +603,7 @@ void SpellingSweep::check(const Spelling& s) {
             }
         }
         count("nShellMenuAttach", object != 0);
-        afterCall("nShellMenuAttach", true);
+        afterCall("nShellMenuAttach");
     }
     {  // the thumbnail, through the stand-in shell's extractor
         script_.parsedNames.clear();
@@ -621,7 +618,7 @@ void SpellingSweep::check(const Spelling& s) {
         }
         extractor_.bitmaps.clear();
         count("nGetThumbnail", bitmap != 0);
-        afterCall("nGetThumbnail", true);
+        afterCall("nGetThumbnail");
     }
     {  // the recycle bin
         const jboolean recycled = dll.native<natives::nMoveToTrash>()(str(s.text));
@@ -633,7 +630,7 @@ void SpellingSweep::check(const Spelling& s) {
         count("nMoveToTrash", recycled != JNI_FALSE);
         if (recycled) purgeTrash();
         restoreFixture(now);
-        afterCall("nMoveToTrash", true);
+        afterCall("nMoveToTrash");
     }
 }
 
@@ -712,8 +709,8 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
     SetCurrentDirectoryW(startFolder);
     EXPECT_EQ(reliability::Footprint::take(vm, places_->window()), before);
     EXPECT_EQ(snapshotOf(out_), Snapshot()) << "left in the folder of copies";
-    std::printf("spelling sweep: %lu ms, the pipe saw %d clients where a device was named; targets:",
-                static_cast<unsigned long>(GetTickCount() - began), pipe_->clients);
+    EXPECT_EQ(pipe_->clients, 0) << "the pipe saw clients";
+    std::printf("spelling sweep: %lu ms; targets:", static_cast<unsigned long>(GetTickCount() - began));
     for (const auto& k : kinds) std::printf(" %s %d", k.first.c_str(), k.second);
     std::printf("\n");
     std::printf("  fixtures mended %d\n", fixturesMended_);

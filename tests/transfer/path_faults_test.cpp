@@ -287,3 +287,32 @@ TEST_F(PathFaults, APathFromTheRootIsUnderTheCurrentDrive) {
     }
     SetCurrentDirectoryW(L"C:\\");
 }
+
+// A device or a pipe is no file whose times, link or changes there are:
+// the update, the link read and the watch refuse one by its form, and a
+// pipe server of the test's own sees no client.
+TEST_F(PathFaults, NoNativeOpensAPipeOrDeviceItIsGiven) {
+    const std::wstring name = L"vantrell-given-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                     PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    HANDLE connected = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    OVERLAPPED listening = {};
+    listening.hEvent = connected;
+    EXPECT_FALSE(ConnectNamedPipe(server, &listening));
+    const std::string refused = testing_support::expectedSystemMessage(ERROR_NOT_SUPPORTED);
+    for (const std::wstring& device : {L"\\\\.\\pipe\\" + name, L"//./pipe/" + name, L"\\\\?\\pipe\\" + name,
+                                       std::wstring(L"NUL:"), std::wstring(L"\\\\.\\C:")}) {
+        SCOPED_TRACE(testing_support::toUtf8(device));
+        dll.native<natives::nSetFileInfo>()(chars(device), jint(0x04), jlong(1300000000000LL), 0, 0, 0);
+        expectThrown("java/io/IOException", refused);
+        EXPECT_EQ(dll.native<natives::nReadSymbolicLink>()(chars(device)), nullptr);
+        expectThrown("java/io/IOException", refused);
+        EXPECT_EQ(dll.native<natives::nFindFirstChangeNotification>()(chars(device), false, jint(1)), -1);
+        expectThrown("java/io/IOException", refused);
+        EXPECT_EQ(WaitForSingleObject(connected, 0), WAIT_TIMEOUT) << "the pipe saw a client";
+    }
+    CancelIo(server);
+    CloseHandle(connected);
+    CloseHandle(server);
+}
