@@ -13,6 +13,7 @@
 #include "app_classes.h"
 
 #include "support/dll_test.h"
+#include "support/listening_pipe.h"
 #include "support/shell_stand_ins.h"
 
 #include <windows.h>
@@ -213,44 +214,6 @@ std::wstring asSystemReadsIt(const std::wstring& given, const spelling::Twins& t
     return longForm;
 }
 
-class PipeServer {
-public:
-    explicit PipeServer(const std::wstring& name)
-        : pipe_(CreateNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                 PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr)),
-          connected_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        listen();
-    }
-    ~PipeServer() {
-        CancelIo(pipe_);
-        CloseHandle(pipe_);
-        CloseHandle(connected_);
-    }
-    PipeServer(const PipeServer&) = delete;
-    PipeServer& operator=(const PipeServer&) = delete;
-    bool ready() const { return pipe_ != INVALID_HANDLE_VALUE; }
-    // True when a client came since the last look; listens again.
-    bool sawClient() {
-        if (WaitForSingleObject(connected_, 0) != WAIT_OBJECT_0) return false;
-        ++clients;
-        DisconnectNamedPipe(pipe_);
-        listen();
-        return true;
-    }
-    int clients = 0;
-
-private:
-    void listen() {
-        ResetEvent(connected_);
-        overlapped_ = {};
-        overlapped_.hEvent = connected_;
-        if (!ConnectNamedPipe(pipe_, &overlapped_) && GetLastError() == ERROR_PIPE_CONNECTED) SetEvent(connected_);
-    }
-    HANDLE pipe_;
-    HANDLE connected_;
-    OVERLAPPED overlapped_ = {};
-};
-
 class SpellingSweep : public reliability::PlacesTest {
 protected:
     host::Object* str(const std::wstring& text) { return reliability::javaString(vm, text); }
@@ -286,7 +249,7 @@ protected:
     Snapshot baseline_;
     std::vector<Identity> identities_;
     std::wstring out_, source_;
-    std::unique_ptr<PipeServer> pipe_;
+    std::unique_ptr<testing_support::ListeningPipe> pipe_;
     const Spelling* current_ = nullptr;
     int failures_ = 0;
     jlong updates_ = 0;
@@ -663,7 +626,7 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
         const std::wstring name = volume;  // \\?\Volume{...}\ .
         twins_.volume = name.substr(4, name.size() - 5);
     }
-    pipe_ = std::make_unique<PipeServer>(twins_.pipeName);
+    pipe_ = std::make_unique<testing_support::ListeningPipe>(twins_.pipeName);
     ASSERT_TRUE(pipe_->ready());
     makeFixture();
     for (std::size_t i = 0; i < twins_.entries.size(); ++i) {

@@ -6,6 +6,8 @@
 
 #include "app_classes.h"
 
+#include "support/listening_pipe.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,14 +187,8 @@ TEST_F(PathFaults, DeviceNamespaceSpellingsOfADrivePathNameTheWrittenEntry) {
 // and no device probe connects.
 TEST_F(PathFaults, DotDotAfterADevicePathsDriveOpensNoPipeOrDevice) {
     const std::wstring name = L"vantrell-dotdot-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                     PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    HANDLE connected = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    OVERLAPPED listening = {};
-    listening.hEvent = connected;
-    EXPECT_FALSE(ConnectNamedPipe(server, &listening));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+    testing_support::ListeningPipe pipe(name);
+    ASSERT_TRUE(pipe.ready());
     const std::wstring file = scratch.writeFile(L"file.bin", "bytes");
     const std::wstring drive = file.substr(0, 2);
     // Each spelling with the entry its names give, ".." stopping at the
@@ -221,12 +217,9 @@ TEST_F(PathFaults, DotDotAfterADevicePathsDriveOpensNoPipeOrDevice) {
             DeleteFileW(written.c_str());
         }
         vm.clearPendingException();
-        EXPECT_EQ(WaitForSingleObject(connected, 0), WAIT_TIMEOUT) << "the pipe saw a client";
+        EXPECT_FALSE(pipe.sawClient());
         EXPECT_FALSE(exists(scratch / L"from-pipe"));
     }
-    CancelIo(server);
-    CloseHandle(connected);
-    CloseHandle(server);
 }
 
 // A colon separates only a drive letter from what follows: a reserved name
@@ -293,13 +286,8 @@ TEST_F(PathFaults, APathFromTheRootIsUnderTheCurrentDrive) {
 // pipe server of the test's own sees no client.
 TEST_F(PathFaults, NoNativeOpensAPipeOrDeviceItIsGiven) {
     const std::wstring name = L"vantrell-given-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                     PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    HANDLE connected = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    OVERLAPPED listening = {};
-    listening.hEvent = connected;
-    EXPECT_FALSE(ConnectNamedPipe(server, &listening));
+    testing_support::ListeningPipe pipe(name);
+    ASSERT_TRUE(pipe.ready());
     const std::string refused = testing_support::expectedSystemMessage(ERROR_NOT_SUPPORTED);
     for (const std::wstring& device : {L"\\\\.\\pipe\\" + name, L"//./pipe/" + name, L"\\\\?\\pipe\\" + name,
                                        std::wstring(L"NUL:"), std::wstring(L"\\\\.\\C:")}) {
@@ -310,9 +298,6 @@ TEST_F(PathFaults, NoNativeOpensAPipeOrDeviceItIsGiven) {
         expectThrown("java/io/IOException", refused);
         EXPECT_EQ(dll.native<natives::nFindFirstChangeNotification>()(chars(device), false, jint(1)), -1);
         expectThrown("java/io/IOException", refused);
-        EXPECT_EQ(WaitForSingleObject(connected, 0), WAIT_TIMEOUT) << "the pipe saw a client";
+        EXPECT_FALSE(pipe.sawClient());
     }
-    CancelIo(server);
-    CloseHandle(connected);
-    CloseHandle(server);
 }
