@@ -59,18 +59,18 @@ DWORD deviceFormRefusal(const wchar_t* systemPath) {
     case PathForm::DeviceNamespace: {
         // Past \\?\ (or \\.\, \??\): a drive's path, a share's or a
         // volume's; anything else (a disk, a volume, a pipe, a port, the
-        // object manager's root) is a device.
+        // object manager's root) is a device. So is a path whose "." or ".."
+        // the system would resolve, possibly to a pipe or a device.
+        if (length < 4) return kNotADiskFile;  // \\. or //?: the namespace itself
         const wchar_t* rest = systemPath + 4;
+        if (hasDotName(rest, length - 4)) return kNotADiskFile;
         if (isDrive(rest) || isVolumePath(rest)) return 0;
         if (startsWithName(rest, "unc")) return isPipeShare(nextName(rest)) ? kNotADiskFile : 0;
         return kNotADiskFile;
     }
-    case PathForm::Relative: {
+    case PathForm::Relative:
         // The ordinary form opens the device for a reserved last name.
-        std::size_t last = length;
-        while (last > 0 && !isSeparator(systemPath[last - 1]) && systemPath[last - 1] != L':') --last;
-        return isReservedDeviceName(systemPath + last, length - last) ? kNotADiskFile : 0;
-    }
+        return lastNameIsDevice(systemPath, length) ? kNotADiskFile : 0;
     }
     return kNotADiskFile;
 }

@@ -8,7 +8,20 @@
 
 namespace vantrell {
 
-JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string) : chars_(env, string) {
+namespace {
+
+SystemForm systemFormFor(const wchar_t* path, std::size_t length, JavaPath::Role role) {
+    if (role == JavaPath::Role::Text) return SystemForm::AsGiven;
+    const SystemForm form = systemFormOf(path, length);
+    if (role == JavaPath::Role::LinkTarget && form == SystemForm::Literal &&
+        pathFormOf(path, length) == PathForm::Relative)
+        return SystemForm::AsGiven;
+    return form;
+}
+
+}  // namespace
+
+JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string, Role role) : chars_(env, string) {
     if (!chars_) return;
     const std::size_t n = chars_.length();
     if (std::wmemchr(chars_.data(), L'\0', n)) {
@@ -23,12 +36,17 @@ JavaPath::JavaPath(JNIEnv* env, Borrowed<jstring> string) : chars_(env, string) 
     std::memcpy(buffer, chars_.data(), n * sizeof(wchar_t));
     buffer[n] = L'\0';
     path_ = buffer;
-    if (needsLiteralForm(buffer, n)) {
+    switch (systemFormFor(buffer, n, role)) {
+    case SystemForm::AsGiven: break;
+    case SystemForm::Refused: status_ = Status::Unresolvable; return;
+    case SystemForm::Literal:
         literal_ = buildLiteralForm(buffer, n);
+        // No memory, or no current folder to put a relative path under.
         if (!literal_) {
             status_ = Status::NoMemory;
             return;
         }
+        break;
     }
     status_ = Status::Ok;
 }
@@ -38,6 +56,7 @@ bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMess
     case JavaPath::Status::Ok: return true;
     case JavaPath::Status::NoMemory: return throwOutOfMemory(env, "Cannot allocate path buffer");
     case JavaPath::Status::ZeroUnit:
+    case JavaPath::Status::Unresolvable:
         return throwIllegalArgument(env, zeroMessage           ? zeroMessage
                                          : noCharactersMessage ? noCharactersMessage
                                                                : "Invalid input path");

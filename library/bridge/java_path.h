@@ -16,9 +16,17 @@ namespace vantrell {
 
 class JavaPath {
 public:
-    enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit };
+    // Unresolvable: a path the system would resolve to another entry than
+    // its names say, and that no literal form names (see path_form.h).
+    enum class Status { Ok, NoCharacters, NoMemory, ZeroUnit, Unresolvable };
 
-    JavaPath(JNIEnv* env, Borrowed<jstring> string);
+    // What the string is to the system: a path (its system form follows
+    // path_form.h), a link's target (a relative one is stored as given: it
+    // is resolved from the link's folder, not the current one), or text
+    // that is no path (a SID string: as given).
+    enum class Role { Path, LinkTarget, Text };
+
+    JavaPath(JNIEnv* env, Borrowed<jstring> string, Role role = Role::Path);
     JavaPath(const JavaPath&) = delete;
     JavaPath& operator=(const JavaPath&) = delete;
     ~JavaPath() = default;
@@ -48,7 +56,8 @@ private:
 // exception is pending: OutOfMemoryError "Cannot allocate path buffer" when
 // the copy could not be had; when the VM gave no characters,
 // IllegalArgumentException with `noCharactersMessage` (null: the VM's own
-// error is left alone); for a zero unit in the path,
+// error is left alone); for a zero unit in the path or one no literal form
+// names,
 // IllegalArgumentException with `zeroMessage`, else `noCharactersMessage`,
 // else "Invalid input path".
 bool requirePath(JNIEnv* env, const JavaPath& path, const char* noCharactersMessage = nullptr,

@@ -85,6 +85,22 @@ private:
     jsize count_ = 0;
 };
 
+// The pattern's last name when it holds no wildcard (none of * ? < > "),
+// else null. Such a pattern names one entry, yet some systems' matching
+// (Wine's) also returns a neighbour whose name differs by trailing dots.
+const wchar_t* exactNameOf(const wchar_t* pattern) {
+    // A drive's letter and colon are no part of the name (C:name).
+    const bool driveRelative = pattern[0] != L'\0' && pattern[1] == L':';
+    const wchar_t* name = driveRelative ? pattern + 2 : pattern;
+    for (const wchar_t* c = pattern; *c; ++c) {
+        if (*c == L'\\' || *c == L'/') name = c + 1;
+    }
+    if (*name == L'\0' || std::wcspbrk(name, L"*?<>\"")) return nullptr;
+    return name;
+}
+
+bool sameName(const wchar_t* a, const wchar_t* b) { return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL; }
+
 struct Listing {
     JNIEnv* env = nullptr;
     const JavaPath& pattern;
@@ -92,6 +108,7 @@ struct Listing {
     Borrowed<jobject> monitor{nullptr};
     jint batchSize = 0;
     WorkingArray& records;
+    const wchar_t* exactName = nullptr;
     jint batchCounter = 0;
     wchar_t fullPath[MAX_PATH] = {};
 };
@@ -123,7 +140,9 @@ bool listEntry(Listing& listing, const WIN32_FIND_DATAW& found, bool* cancelled)
 // the listing failed (a cancellation is no failure).
 bool listEntries(Listing& listing, HANDLE find, WIN32_FIND_DATAW& found) {
     for (;;) {
-        if (!isDotOrDotDot(found.cFileName)) {
+        const bool named = !listing.exactName || sameName(found.cFileName, listing.exactName) ||
+                           sameName(found.cAlternateFileName, listing.exactName);
+        if (named && !isDotOrDotDot(found.cFileName)) {
             bool cancelled = false;
             if (!listEntry(listing, found, &cancelled)) return false;
             if (cancelled) return true;
@@ -155,7 +174,7 @@ LocalRef<jobjectArray> listFileInfos(JNIEnv* env, Borrowed<jstring> patternArg, 
         LocalRef<jobjectArray>(env, env->NewObjectArray(kInitialCapacity, javaBindings.fileInfo.cls.get(), nullptr)));
     if (!records.get()) return {};
 
-    Listing listing{env, pattern, infoFlags, monitor, batchSize, records};
+    Listing listing{env, pattern, infoFlags, monitor, batchSize, records, exactNameOf(pattern.system())};
     if (!listEntries(listing, find.get(), found)) return {};
 
     LocalRef<jobjectArray> result(env, env->NewObjectArray(records.count(), javaBindings.fileInfo.cls.get(), nullptr));

@@ -27,7 +27,7 @@ UniqueGlobalMem<wchar_t> allocateNameBuffer(DWORD units) {
 LocalRef<jobject> lookupPrincipal(JNIEnv* env, Borrowed<jstring> sidArg) {
     UniqueLocalMem<BYTE> sid;
     {
-        JavaPath sidText(env, sidArg);
+        JavaPath sidText(env, sidArg, JavaPath::Role::Text);
         if (!requirePath(env, sidText, "Invalid input path")) return {};
         if (!ConvertStringSidToSidW(sidText.c_str(), reinterpret_cast<PSID*>(sid.put())))
             return throwLastError(env, nullptr);

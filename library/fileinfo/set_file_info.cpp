@@ -1,6 +1,7 @@
 // nSetFileInfo: times, attributes and read-only state written back.
 #include "file_mode.h"
 
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
@@ -47,6 +48,12 @@ void setFileInfo(JNIEnv* env, Borrowed<jstring> pathArg, jint changeFlags, jlong
                  jlong created, jint fileMode) {
     JavaPath path(env, pathArg);
     if (!requirePath(env, path, "Invalid input path")) return;
+    // A device or a pipe has no times or attributes to set: by its form, so
+    // that nothing opens it (a pipe's server would see a client).
+    if (const DWORD refusal = deviceFormRefusal(path.system())) {
+        throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
+        return;
+    }
     if (changeFlags & kChangeTimes) setTimes(env, path.system(), changeFlags, modified, accessed, created);
     // Nothing is rolled back: times already set stay set whatever follows.
     if ((changeFlags & (kChangePermissions | kChangeAttributes)) && !env->ExceptionCheck())

@@ -37,11 +37,11 @@ void createSymbolicLink(JNIEnv* env, Borrowed<jstring> linkString, Borrowed<jstr
     }
     JavaPath link(env, linkString);
     if (!requirePath(env, link)) return;
-    JavaPath target(env, targetString);
+    JavaPath target(env, targetString, JavaPath::Role::LinkTarget);
     if (!requirePath(env, target)) return;
 
     // The target is stored as the link's content: a relative one exactly as
-    // given (system() leaves every relative path so).
+    // given (the role leaves every relative target so).
     const DWORD flags = directory ? kSymbolicLinkFlagDirectory : 0;
     if (create(link.system(), target.system(), flags) == 0) throwLastError(env, nullptr);
 }

@@ -2,6 +2,7 @@
 // reparse data, read from the link itself without following it.
 #include "reparse_data.h"
 
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/java_path.h"
 #include "bridge/jni_support.h"
@@ -33,6 +34,9 @@ LocalRef<jstring> readSymbolicLink(JNIEnv* env, Borrowed<jstring> pathString) {
     if (!pathString) return throwNullPointer(env, "path");
     JavaPath path(env, pathString);
     if (!requirePath(env, path)) return {};
+    // No device or pipe holds a link: refused by its form, never opened.
+    if (const DWORD refusal = deviceFormRefusal(path.system()))
+        return throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
 
     UniqueHandle link(
         CreateFileW(path.system(), FILE_READ_EA, kShareAll, nullptr, OPEN_EXISTING, kOpenLinkItselfFlags, nullptr));

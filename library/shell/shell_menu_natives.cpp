@@ -40,14 +40,15 @@ HWND chooseOwnerWindow(JNIEnv* env, jlong window) {
 // nothing (the shell would take the empty rest for "My Computer"), one
 // further on names another file. A name that the ordinary Win32 form
 // rewrites (a trailing dot or space, a reserved device name) names another
-// file or a device there, and the shell takes no literal form (nor would
-// its verbs act on one).
+// file or a device there, and the shell takes no literal or
+// device-namespace form (nor would its verbs act on one): buildShellForm
+// refuses those.
 const char* shellPathRefusal(const JavaPath& path) {
     if (path.status() == JavaPath::Status::ZeroUnit)
         return path.chars().data()[0] == L'\0' ? "Empty path" : "Invalid input path";
+    if (path.status() == JavaPath::Status::Unresolvable) return "Invalid input path";
     if (!path.ok()) return nullptr;  // no memory for the copy
     if (path.length() < 1) return "Empty path";
-    if (ordinaryFormRewrites(path.c_str(), path.length())) return "Invalid input path";
     return nullptr;
 }
 
@@ -60,14 +61,13 @@ bool copyPaths(JNIEnv* env, Borrowed<jobjectArray> paths, jsize count, PathCopie
         {
             const JavaPath path(env, element);
             if (path.status() == JavaPath::Status::NoCharacters) return throwIllegalArgument(env, "Null path");
-            const std::size_t length = path.length();
+            ShellForm shell = path.ok() ? buildShellForm(path.c_str(), path.length()) : ShellForm();
             if (const char* refusal = shellPathRefusal(path)) {
                 throwIllegalArgument(env, refusal);
-            } else if (HeapArray<wchar_t> copy =
-                           path.ok() ? allocateArray<wchar_t>(length + 1) : HeapArray<wchar_t>()) {
-                std::wmemcpy(copy.get(), path.c_str(), length);
-                copy[length] = L'\0';
-                copies.push(copy.release());
+            } else if (shell.refused) {
+                throwIllegalArgument(env, "Invalid input path");
+            } else if (shell.path) {
+                copies.push(shell.path.release());
             } else {
                 throwOutOfMemory(env, "Cannot allocate native path");
             }

@@ -11,6 +11,7 @@
 #include "natives_routines.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace vantrell {
 
@@ -52,12 +53,16 @@ jlong getThumbnail(JNIEnv* env, Borrowed<jstring> path, jint width, jint height)
     // its tail.
     JavaPath full(env, path);
     if (!requirePath(env, full, "Invalid input path", "Invalid path")) return 0;
-    const wchar_t* text = full.c_str();
     // A name that the ordinary Win32 form rewrites (a trailing dot or
     // space, a reserved device name) resolves to another file or a device
-    // in the shell, which takes no literal form.
-    if (ordinaryFormRewrites(text, full.length())) return throwIllegalArgument(env, "Invalid path");
-    const ThumbnailPathSplit split = splitThumbnailPath(text, full.length());
+    // in the shell, which takes no literal or device-namespace form.
+    // Split where the caller wrote a backslash (C:/dir/photo.jpg is refused as before).
+    if (!splitThumbnailPath(full.c_str(), full.length()).usable) return throwIllegalArgument(env, "Invalid path");
+    const ShellForm shell = buildShellForm(full.c_str(), full.length());
+    if (shell.refused) return throwIllegalArgument(env, "Invalid path");
+    if (!shell.path) return throwOutOfMemory(env, "Cannot allocate native paths array");
+    const wchar_t* text = shell.path.get();
+    const ThumbnailPathSplit split = splitThumbnailPath(text, std::wcslen(text));
     if (!split.usable) return throwIllegalArgument(env, "Invalid path");
     const std::size_t d = split.folderUnits;
     HeapArray<wchar_t> directory = allocateArray<wchar_t>(d + 1);

@@ -26,12 +26,13 @@ static_assert(kTrashFlags == 0x654, "the recycle bin's flags");
 // or `?` (which no file name holds) would recycle, or delete for good,
 // every match. The shell reads names in the ordinary form only, which
 // rewrites some (victim. would recycle victim), and takes neither the
-// literal form nor a device's: such names are refused, never another
-// file recycled. None of these reaches the shell.
+// literal form nor a device's, nor a relative path for what it names
+// here: such names are refused, never another file recycled. A name ends before a trailing separator, which some
+// shells (Wine's) answer with success and recycle nothing. None of these
+// reaches the shell.
 bool fitsShellList(const wchar_t* chars, std::size_t length) {
-    if (length >= MAX_PATH) return false;
-    const PathForm form = pathFormOf(chars, length);
-    if (form == PathForm::Literal || form == PathForm::DeviceNamespace) return false;
+    if (length == 0 || length >= MAX_PATH || chars[length - 1] == L'\\' || chars[length - 1] == L'/') return false;
+    if (!isShellForm(chars, length)) return false;
     for (std::size_t i = 0; i < length; ++i) {
         if (chars[i] == L'\0' || chars[i] == L'*' || chars[i] == L'?') return false;
     }

@@ -1,5 +1,6 @@
 // Change notification handles for folders: create, re-arm, close. The
 // handles travel to Java and back as longs; the library keeps no list.
+#include "bridge/disk_file.h"
 #include "bridge/errors.h"
 #include "bridge/handle_long.h"
 #include "bridge/java_path.h"
@@ -12,6 +13,11 @@ namespace vantrell {
 jlong findFirstChangeNotification(JNIEnv* env, Borrowed<jstring> pathString, jboolean watchSubtree, jint filter) {
     JavaPath path(env, pathString);
     if (!requirePath(env, path, "Invalid input path")) return -1;
+    // Only a folder is watched: a device or a pipe is refused by its form, never opened.
+    if (const DWORD refusal = deviceFormRefusal(path.system())) {
+        throwSystemError(env, static_cast<std::int32_t>(refusal), nullptr);
+        return -1;
+    }
     HANDLE handle =
         FindFirstChangeNotificationW(path.system(), watchSubtree ? TRUE : FALSE, static_cast<DWORD>(filter));
     if (handle == INVALID_HANDLE_VALUE) throwLastError(env, nullptr);

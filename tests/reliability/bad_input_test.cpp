@@ -208,6 +208,14 @@ protected:
         CopyFileW(places_->file2.c_str(), places_->file1.c_str(), TRUE);
     }
     std::wstring longFolder() { return places_->scratch / std::wstring(150, L'd'); }
+    // The path with its last name's 8.3 form (as given when there is none).
+    static std::wstring shortName(const std::wstring& path) {
+        wchar_t shortPath[MAX_PATH];
+        const DWORD n = GetShortPathNameW((L"\\\\?\\" + path).c_str(), shortPath, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return path;
+        const std::wstring found = shortPath;
+        return path.substr(0, path.rfind(L'\\')) + found.substr(found.rfind(L'\\'));
+    }
     std::wstring longFile() { return longFolder() + L"\\" + std::wstring(150, L'f'); }
 };
 
@@ -240,6 +248,15 @@ TEST_F(HostilePaths, EveryPathArgumentNamesTheWrittenFileOrRefuses) {
         {"device COM1", L"COM1", Device},
         {"raw disk", L"\\\\.\\PhysicalDrive0", Device},
         {"pipe", L"\\\\.\\pipe\\vantrell-none", Device},
+        {"\\\\.\\ form of victim.", L"\\\\.\\" + places_->scratch / L"victim.", Any},
+        {"//?/ form of trail ", L"//?/" + places_->scratch / L"trail ", Any},
+        {"\\\\?\\ with ..", L"\\\\?\\" + places_->scratch / L"sub\\..\\victim.", Any},
+        {".. to a pipe", L"\\\\.\\C:\\..\\pipe\\vantrell-none", Any},
+        {".. from a pipe", L"\\\\.\\pipe\\..\\" + places_->scratch / L"victim.", Any},
+        {"8.3 name of victim.", shortName(places_->scratch / L"victim."), Any},
+        {"relative victim.", L"victim.", Any},
+        {"device NUL:", L"NUL:", Device},
+        {"device nul.txt:s", L"nul.txt:s", Device},
         {"\\\\?\\ form", literal(one), Any},
         {"\\\\?\\UNC\\ form", L"\\\\?\\UNC\\localhost\\vantrell-none\\one.bin", Any},
         {"300 characters", longFile(), Any},

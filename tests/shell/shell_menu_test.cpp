@@ -322,10 +322,12 @@ namespace {
 decltype(&SHParseDisplayName) wineParse = nullptr;
 std::function<void()> beforeEachParse;
 std::vector<std::vector<BYTE>> parsedLists;
+std::vector<std::wstring> parsedNames;
 
 HRESULT WINAPI parseAfterAChange(PCWSTR name, IBindCtx* context, PIDLIST_ABSOLUTE* ids, SFGAOF asked,
                                  SFGAOF* attributes) {
     if (beforeEachParse) beforeEachParse();
+    parsedNames.push_back(name);
     const HRESULT hr = wineParse(name, context, ids, asked, attributes);
     if (SUCCEEDED(hr)) parsedLists.push_back(shell_test::itemListBytes(*ids));
     return hr;
@@ -382,8 +384,24 @@ std::wstring makeLiteral(const std::wstring& path) {
 
 TEST_F(ShellMenuAttach, NamesTheOrdinaryFormRewritesAreRefused) {
     scratch.writeFile(L"victim", "the other file");
-    const std::wstring cases[] = {makeLiteral(scratch / L"victim."), makeLiteral(scratch / L"victim "),
-                                  makeLiteral(scratch / L"nul"), makeLiteral(scratch / L"con.txt")};
+    const std::wstring dotted = makeLiteral(scratch / L"victim.");
+    wchar_t shortPath[MAX_PATH];
+    const DWORD shortLength = GetShortPathNameW((L"\\\\?\\" + dotted).c_str(), shortPath, MAX_PATH);
+    std::wstring slashed = scratch / L"victim";
+    for (wchar_t& c : slashed) c = c == L'\\' ? L'/' : c;
+    // Nor does it take the device-namespace forms, relative paths (Wine's
+    // reads /name as a Unix path and fails on some), or an 8.3 name that
+    // stands for a rewritten one.
+    const std::wstring cases[] = {dotted,
+                                  makeLiteral(scratch / L"victim "),
+                                  makeLiteral(scratch / L"nul"),
+                                  makeLiteral(scratch / L"con.txt"),
+                                  L"\\\\.\\" + scratch / L"victim",
+                                  L"\\\\?\\" + scratch / L"victim",
+                                  L"//./" + slashed,
+                                  slashed.substr(2),
+                                  L"victim",
+                                  shortLength > 0 && shortLength < MAX_PATH ? std::wstring(shortPath + 4) : dotted};
     for (const std::wstring& path : cases) {
         SCOPED_TRACE(testing_support::toUtf8(path));
         ASSERT_FALSE(path.empty());
@@ -395,6 +413,26 @@ TEST_F(ShellMenuAttach, NamesTheOrdinaryFormRewritesAreRefused) {
         EXPECT_TRUE(createdMenus.empty());
         EXPECT_EQ(window().currentProcedure(), TestWindow::ownProcedure());
     }
+}
+
+// The shell's own parsing reads a forward slash, a repeated separator or a
+// "." or ".." name its own way (Wine's took C:\\a\\b/c for C:\\a\\c): it is
+// given the path with backslashes only and those resolved.
+TEST_F(ShellMenuAttach, TheShellIsGivenTheResolvedPathWithBackslashes) {
+    scratch.makeDir(L"sub");
+    const std::wstring victim = scratch.writeFile(L"victim", "the file");
+    std::wstring spelled = scratch / L"sub\\..\\.\\victim";
+    for (std::size_t at = spelled.find(L'\\'); at != std::wstring::npos; at = spelled.find(L'\\', at + 2))
+        spelled.replace(at, 1, at % 2 ? L"/" : L"\\\\");
+    host::ImportPatch parse =
+        dll.replaceImport("SHELL32.dll", "SHParseDisplayName", reinterpret_cast<void*>(&parseAfterAChange));
+    wineParse = parse.original<decltype(&SHParseDisplayName)>();
+    parsedNames.clear();
+    const jlong object = attach(hwnd(), nullptr, {spelled}, true);
+    expectNothingPending();
+    EXPECT_NE(object, 0);
+    EXPECT_EQ(parsedNames, std::vector<std::wstring>{victim}) << testing_support::toUtf8(spelled);
+    if (object) destroy(object);
 }
 
 // The shell's copy command, chosen through a real WM_COMMAND, puts the file

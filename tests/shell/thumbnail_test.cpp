@@ -76,8 +76,18 @@ TEST_F(Thumbnail, NamesTheOrdinaryFormRewritesAreRefused) {
     useStandIn();
     const std::wstring folder = scratch.makeDir(L"data");
     scratch.writeFile(L"data\\photo.jpg", "jpeg");
-    const std::wstring cases[] = {file + L".", file + L" ", scratch / L"data.\\photo.jpg", scratch / L"nul",
-                                  scratch / L"aux.jpg"};
+    // Nor the device-namespace forms (Wine's shell reads past the end of
+    // //./C:/./..\\... and ends the process) or relative paths.
+    const std::wstring cases[] = {file + L".",
+                                  file + L" ",
+                                  scratch / L"data.\\photo.jpg",
+                                  scratch / L"nul",
+                                  scratch / L"aux.jpg",
+                                  L"\\\\.\\" + file,
+                                  L"\\\\?\\" + file,
+                                  L"//./C:/./..\\..\\" + file.substr(3),
+                                  L"data\\photo.jpg",
+                                  file.substr(2)};
     for (const std::wstring& path : cases) {
         SCOPED_TRACE(testing_support::toUtf8(path));
         EXPECT_EQ(thumbnail(path), 0);

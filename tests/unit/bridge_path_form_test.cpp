@@ -4,6 +4,8 @@
 #include "bridge/disk_file.h"
 #include "bridge/path_form.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,12 +56,26 @@ TEST(PathForm, LiteralFormOnlyWhereTheOrdinaryFormWouldRewriteOrCannotHoldThePat
         {L"C:\\dir\\.hidden", false},
         {L"C:\\dir\\*.", false},  // a pattern, not a name
         {L"C:\\dir\\", false},
-        {L"victim.", false},  // relative paths keep the ordinary form
-        {L"sub\\nul", false},
+        {L"victim", false},  // relative paths keep the ordinary form unless it rewrites a name
+        {L"victim.", true},
+        {L"C:victim ", true},
+        {L"\\dir.\\x", true},
+        {L"/dir/x", true},     // from the current drive's root, which Wine would read as Z:\dir\x
+        {L"sub\\nul", false},  // a reserved last name of a relative path is the device
         {L"\\dir\\nul", false},
         {L"C:nul", false},
+        {L"NUL:", false},
         {L"\\\\?\\C:\\dir\\victim.", false},  // already literal
-        {L"\\\\.\\C:\\dir\\victim.", false},
+        {L"\\\\?\\C:\\dir\\..\\x", true},     // literal, but ".." is resolved first
+        {L"\\\\?\\C:/dir/x", true},
+        {L"\\\\.\\C:\\dir\\file", true},  // the device-namespace spelling of a drive path
+        {L"\\\\.\\C:\\dir\\victim.", true},
+        {L"//?/C:/dir/victim.", true},
+        {L"/\\?\\C:\\dir\\x", true},  // not the literal prefix: the system resolves it
+        {L"\\\\.\\UNC\\server\\share\\x", true},
+        {L"\\??\\C:\\dir\\x", true},
+        {L"\\\\.\\pipe\\name", false},  // a device: as given
+        {L"\\\\.\\C:", false},
         {L"C:\\" + std::wstring(255, L'a'), false},
         {L"C:\\" + std::wstring(257, L'a'), true},
         {L"\\\\server\\share\\" + std::wstring(300, L'a'), true},
@@ -83,8 +99,34 @@ TEST(PathForm, LiteralFormKeepsEveryNameAndResolvesOnlySeparatorsAndDots) {
         {L"\\\\server\\share\\dir\\con.txt", L"\\\\?\\UNC\\server\\share\\dir\\con.txt"},
         {L"//server/share/../../x.", L"\\\\?\\UNC\\server\\share\\x."},
         {L"\\\\server\\share\\", L"\\\\?\\UNC\\server\\share\\"},
-        {L"sub\\x.", L"<none>"},
-        {L"\\\\?\\C:\\x.", L"<none>"},
+        {L"\\\\.\\C:\\dir\\victim.", L"\\\\?\\C:\\dir\\victim."},
+        {L"//./C:/dir//x /", L"\\\\?\\C:\\dir\\x \\"},
+        {L"\\\\?\\C:\\dir\\..\\..\\pipe\\name", L"\\\\?\\C:\\pipe\\name"},
+        {L"\\\\.\\C:\\..\\NUL", L"\\\\?\\C:\\NUL"},
+        {L"\\\\.\\unc\\server\\share\\..\\..\\x.", L"\\\\?\\UNC\\server\\share\\x."},
+        {L"//?/UNC/server/share/a/./b", L"\\\\?\\UNC\\server\\share\\a\\b"},
+        {L"\\??\\c:\\a\\.\\b", L"\\\\?\\c:\\a\\b"},
+        {L"\\\\?\\Volume{0a1b}\\d\\..\\..\\x", L"\\\\?\\Volume{0a1b}\\x"},
+        {L"\\\\?\\C:\\x.", L"\\\\?\\C:\\x."},
+        {L"\\\\.\\pipe\\name", L"<none>"},
+        {L"\\\\?\\UNC\\server", L"<none>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(literalOf(c.path), c.literal) << narrow(c.path);
+}
+
+// A relative path whose names the ordinary form would rewrite is made
+// absolute from the current folder (of its drive) and then literal.
+TEST(PathForm, RelativePathsThatWouldBeRewrittenAreMadeAbsoluteFromTheCurrentFolder) {
+    wchar_t current[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 3u);
+    const std::wstring here = current;
+    const std::wstring drive = here.substr(0, 2);
+    const struct {
+        std::wstring path, literal;
+    } cases[] = {
+        {L"sub\\x.", L"\\\\?\\" + here + L"\\sub\\x."},       {L"./victim.", L"\\\\?\\" + here + L"\\victim."},
+        {L"\\dir.\\x", L"\\\\?\\" + drive + L"\\dir.\\x"},    {L"/dir/x", L"\\\\?\\" + drive + L"\\dir\\x"},
+        {drive + L"trail ", L"\\\\?\\" + here + L"\\trail "},
     };
     for (const auto& c : cases) EXPECT_EQ(literalOf(c.path), c.literal) << narrow(c.path);
 }
@@ -112,7 +154,21 @@ TEST(PathForm, DevicesPipesAndRawDisksAreToldByTheirForm) {
                                     L"\\\\?\\Volume{0a1b}",
                                     L"\\\\?\\GLOBALROOT\\Device\\Harddisk0\\Partition0",
                                     L"\\??\\C:",
-                                    L"\\\\.\\COM1"})
+                                    L"\\\\.\\COM1",
+                                    L"\\\\.",
+                                    L"//?",
+                                    L"NUL:",
+                                    L"nul:x",
+                                    L"con:",
+                                    L"CONIN$:",
+                                    L"nul.txt:s",
+                                    L"C:nul:",
+                                    L"sub\\aux :x",
+                                    L"\\\\.\\C:\\..\\pipe\\name",
+                                    L"//./C:/../../pipe/name",
+                                    L"\\\\?\\C:\\..\\NUL",
+                                    L"\\\\.\\C:\\..\\C:",
+                                    L"\\\\.\\pipe\\..\\C:\\dir\\file"})
         EXPECT_EQ(deviceFormRefusal(path.c_str()), kNotADiskFile) << narrow(path);
     for (const std::wstring path :
          {L"C:\\dir\\file", L"\\\\?\\C:\\dir\\nul", L"\\\\?\\C:\\", L"\\\\.\\C:\\dir\\file", L"\\\\?\\Volume{0a1b}\\x",

@@ -19,15 +19,25 @@ import org.eclipse.core.runtime.IProgressMonitor;
  * <p><b>Paths.</b> A path is a Windows path as the application names it: absolute
  * ({@code C:\data\file.txt}, {@code \\server\share\file.txt}) or relative to the process's current
  * folder. A path or name with a zero character anywhere is refused before anything reaches the
- * system. An absolute path that the ordinary Win32 form would rewrite (a name ending in a dot or
- * a space, a reserved device name such as {@code nul}, {@code con.txt} or {@code com1} in any
- * folder) or that is 260 characters or longer goes to the system in the literal form
- * {@code \\?\C:\...} or {@code \\?\UNC\server\share\...}, built with forward slashes made
- * backslashes and {@code .} and {@code ..} resolved, every name kept as written; every other path
- * goes as given. So every name that {@link #nListFileInfos} returns, joined to its folder with a
- * backslash, names that same entry in every native that takes a path, or is refused: never
- * another file. Only disk files are read or written as files: the query, copy, move and the
- * comparison refuse a device, a pipe or a raw disk.
+ * system. What a path names is read from its text, the same way in every spelling of a drive,
+ * share or volume path ({@code C:\...}, {@code \\server\share\...}, {@code \\.\C:\...},
+ * {@code \\?\C:\...}, {@code //./C:/...}, {@code \\?\UNC\...}, {@code \\?\Volume{...}\...}):
+ * {@code .} and {@code ..} are resolved by their text, never above the drive's, share's or
+ * volume's root, forward slashes are separators, every other name is kept as written. Such a path
+ * goes to the system in the literal form {@code \\?\C:\...}, {@code \\?\UNC\server\share\...}
+ * or {@code \\?\Volume{...}\...} wherever the system would otherwise resolve it to another entry:
+ * a device-namespace spelling always, and an ordinary one that the ordinary Win32 form would
+ * rewrite (a name ending in a dot or a space, a reserved device name such as {@code nul},
+ * {@code con.txt} or {@code com1} in any folder) or that is 260 characters or longer; so does a
+ * relative path with such a name, put under the current folder, and one from the current
+ * drive's root ({@code \name}, {@code /name}). A relative path's reserved last name, in any
+ * spelling ({@code NUL:}, {@code nul.txt:s}, {@code C:nul:}), is the device. A device-namespace
+ * path with {@code .} or {@code ..} that is no drive's, share's or volume's is refused as invalid
+ * input; every other path goes as given. So every name that {@link #nListFileInfos} returns,
+ * joined to its folder with a backslash, names that same entry in every native that takes a
+ * path, or is refused: never another file. Only disk files are read or written as files: the
+ * query, the update, the link read, the watch, copy, move and the comparison refuse a device, a
+ * pipe or a raw disk by its form, and nothing opens one to find out what it is.
  *
  * <p><b>Times</b> are milliseconds since 1970-01-01 UTC. <b>System texts:</b> an
  * {@link IOException} "the system's text" carries the operating system's message for the error,
@@ -114,7 +124,8 @@ public class BaseFileSystem {
      *     whose owner and group are best effort (null for a folder or a file that cannot be read)
      * @return the record, never null
      * @throws IllegalStateException "Not initialized"
-     * @throws IllegalArgumentException "Invalid input path": path null or with a zero character
+     * @throws IllegalArgumentException "Invalid input path": path null, with a zero character, or
+     *     one the system would resolve to another entry (see Paths above)
      * @throws IOException the system's text: a missing file, a bad path, denied access, a device
      *     (the text of ERROR_NOT_SUPPORTED)
      * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
@@ -125,7 +136,8 @@ public class BaseFileSystem {
      * The entries of a folder in the system's order, without "." and ".."; guarded, any thread.
      *
      * @param pattern the folder's path, a backslash and a wildcard ({@code C:\data\*}); the folder
-     *     takes the path rule (see Paths above), the wildcard is the system's
+     *     takes the path rule (see Paths above), the wildcard is the system's; a last name
+     *     without a wildcard lists only the entry of that name or 8.3 name
      * @param infoFlags as for {@link #nGetFileInfo}; extended records need a full path of at most
      *     259 characters for each entry
      * @param monitor asked {@code isCanceled()} once per {@code batchSize} entries, or null
@@ -133,7 +145,8 @@ public class BaseFileSystem {
      * @return the records, an empty array when nothing matches; what was gathered so far when the
      *     monitor cancelled
      * @throws IllegalStateException "Not initialized"
-     * @throws IllegalArgumentException "Invalid input path": pattern null or with a zero character;
+     * @throws IllegalArgumentException "Invalid input path": pattern null, with a zero character,
+     *     or one the system would resolve to another entry;
      *     "Full path not specified on extended attributes": an extended listing whose entries' full
      *     paths exceed 259 characters
      * @throws IOException the system's text: a missing folder, denied access, a bad pattern, a
@@ -157,9 +170,11 @@ public class BaseFileSystem {
      * @param fileMode read-only unless it has {@link #MODE_WRITE_ALL} ({@link #CHANGE_PERMISSIONS});
      *     {@link #MODE_HIDDEN}, {@link #MODE_SYSTEM}, {@link #MODE_ARCHIVE} ({@link #CHANGE_ATTRIBUTES})
      * @throws IllegalStateException "Not initialized"
-     * @throws IllegalArgumentException "Invalid input path": path null or with a zero character
-     * @throws IOException the system's text: a missing file, denied access, a read-only file or one
-     *     held open elsewhere (no time changed), or a failed time or attribute step
+     * @throws IllegalArgumentException "Invalid input path": path null, with a zero character, or
+     *     one the system would resolve to another entry (see Paths above)
+     * @throws IOException the system's text: a device or a pipe, a missing file, denied access, a
+     *     read-only file or one held open elsewhere (no time changed), or a failed time or
+     *     attribute step
      * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
     public static native void nSetFileInfo(String path, int changeFlags, long modified, long accessed,
@@ -201,8 +216,10 @@ public class BaseFileSystem {
      * @return the stored target
      * @throws IllegalStateException "Not initialized"
      * @throws NullPointerException "path"
-     * @throws IllegalArgumentException "Invalid input path": a zero character
-     * @throws IOException the system's text: the link cannot be opened, or is no reparse point;
+     * @throws IllegalArgumentException "Invalid input path": a zero character, or a path the system
+     *     would resolve to another entry (see Paths above)
+     * @throws IOException the system's text: a device or a pipe, the link cannot be opened, or is
+     *     no reparse point;
      *     "Not a link or reparse point", "Not a symbolic link" (a junction, ...), "Invalid symbolic
      *     link offset/length"
      * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);
@@ -221,7 +238,8 @@ public class BaseFileSystem {
      * @throws UnsupportedOperationException "CreateSymbolicLink not supported": a Windows without
      *     symbolic links
      * @throws NullPointerException "path to link", "path to target"
-     * @throws IllegalArgumentException "Invalid input path": a zero character
+     * @throws IllegalArgumentException "Invalid input path": a zero character, or a path the system
+     *     would resolve to another entry
      * @throws IOException the system's text: a missing privilege, an existing link path, ...
      * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
@@ -241,7 +259,8 @@ public class BaseFileSystem {
      *     then)
      * @throws IllegalStateException "Not initialized"
      * @throws NullPointerException "source", "destination"
-     * @throws IllegalArgumentException "Invalid input path": a zero character
+     * @throws IllegalArgumentException "Invalid input path": a zero character, or a path the system
+     *     would resolve to another entry
      * @throws IOException "CopyFile failed 'the system's text'": an existing destination with
      *     failIfExists, a missing source, denied access, a full disk, a device
      * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
@@ -262,7 +281,8 @@ public class BaseFileSystem {
      * @return the bytes moved, or reported so far when the monitor stopped the move
      * @throws IllegalStateException "Not initialized"
      * @throws NullPointerException "source", "destination"
-     * @throws IllegalArgumentException "Invalid input path": a zero character
+     * @throws IllegalArgumentException "Invalid input path": a zero character, or a path the system
+     *     would resolve to another entry
      * @throws IOException "MoveFile failed 'the system's text'"
      * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      * @throws RuntimeException whatever the monitor's {@code bytesTransferred} throws
@@ -279,7 +299,8 @@ public class BaseFileSystem {
      * @return true when both hold the same bytes; false when they differ or the monitor cancelled
      * @throws IllegalStateException "Not initialized"
      * @throws NullPointerException "file1", "file2"
-     * @throws IllegalArgumentException "Invalid path 1", "Invalid path 2": a zero character
+     * @throws IllegalArgumentException "Invalid path 1", "Invalid path 2": a zero character, or a
+     *     path the system would resolve to another entry
      * @throws IOException "Cannot open file 1", "Cannot open file 2" (missing, a folder, denied, in
      *     use, a device: no system text), "Error reading file 1", "Error reading file 2"
      * @throws OutOfMemoryError "Cannot allocate path buffer" (a long path that cannot be copied);

@@ -39,8 +39,9 @@ public class FileSystem extends BaseFileSystem {
      * dialog); open, any thread. <b>An item the shell cannot put in the recycle bin is deleted for
      * good</b>, as the shell does. A path the shell would read as another name or as several never
      * reaches it: one with a zero character, a wildcard ({@code *}, {@code ?}), 260 characters or
-     * more, a name the ordinary form rewrites ({@code victim.}, {@code nul}) or the {@code \\?\} or
-     * {@code \\.\} form; the answer is then false.
+     * more, a name the ordinary form rewrites ({@code victim.}, {@code nul}), a literal or
+     * device-namespace form ({@code \\?\}, {@code \\.\}, {@code //./}), a relative path (the shell
+     * takes fully qualified ones) or one that ends in a separator; the answer is then false.
      *
      * @param path the file or folder
      * @return true when the shell succeeded; false for every failure (never an exception)
@@ -55,8 +56,10 @@ public class FileSystem extends BaseFileSystem {
      * @param filter the {@code NOTIFY_*} bits
      * @return the handle, sign-extended; the caller closes it with
      *     {@link #nFindCloseChangeNotification}
-     * @throws IllegalArgumentException "Invalid input path": folder null or with a zero character
-     * @throws IOException the system's text: a missing folder, not a folder, denied access
+     * @throws IllegalArgumentException "Invalid input path": folder null, with a zero character, or
+     *     one the system would resolve to another entry
+     * @throws IOException the system's text: a device or a pipe, a missing folder, not a folder,
+     *     denied access
      * @throws OutOfMemoryError "Cannot allocate path buffer": a long path that cannot be copied
      */
     public static native long nFindFirstChangeNotification(String folder, boolean watchSubtree, int filter)
@@ -115,8 +118,9 @@ public class FileSystem extends BaseFileSystem {
      *     foreground window); "Invalid control handle" (window is not a window)
      * @throws NullPointerException "paths"
      * @throws IllegalArgumentException "Empty paths array"; "Null element"; "Null path"; "Empty
-     *     path" (empty, or a zero first character); "Invalid input path" (a zero further on, or a
-     *     name the ordinary form rewrites); "Paths are not all in one folder"
+     *     path" (empty, or a zero first character); "Invalid input path" (a zero further on, a name
+     *     the ordinary form rewrites, also behind an 8.3 name, or a path that is no full drive or
+     *     UNC path: literal, device-namespace or relative); "Paths are not all in one folder"
      * @throws IOException "No valid paths found: 'the system's text'", "Create context menu failed:
      *     '...'", "Query context menu failed: '...'"
      * @throws OutOfMemoryError "Cannot allocate native paths array", "Cannot allocate native path",
@@ -150,7 +154,8 @@ public class FileSystem extends BaseFileSystem {
      * @throws IllegalStateException "Not initialized"
      * @throws NullPointerException "Null path"
      * @throws IllegalArgumentException "Invalid path": a zero character, a name the ordinary form
-     *     rewrites, or no folder and name to split; "Invalid input path": the path's characters
+     *     rewrites (also behind an 8.3 name), a path that is no full drive or UNC path, or no
+     *     folder and name to split; "Invalid input path": the path's characters
      *     cannot be had
      * @throws IOException "GetDesktopFolder failed: '...'", "Resolve of directory failed: '...'",
      *     "BindToObject failed: '...'", "Resolve file failed: '...'" with the system's text
