@@ -18,6 +18,30 @@ jlong asLong(H handle) {
     return static_cast<jlong>(reinterpret_cast<intptr_t>(handle));
 }
 
+// The shell calls nGetThumbnail makes for a file, made straight. Wine 10's
+// shell keeps about 11 bytes of the process heap per round of them (Wine
+// 8's keeps nothing): that much is the system's own.
+void shellThumbnailCalls(const std::wstring& folderPath, const std::wstring& fileName) {
+    IShellFolder* desktop = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop))) return;
+    std::wstring folderName = folderPath, itemName = fileName;
+    LPITEMIDLIST folderIds = nullptr, fileIds = nullptr;
+    IShellFolder* folder = nullptr;
+    IExtractImage* extractor = nullptr;
+    if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, &folderName[0], nullptr, &folderIds, nullptr)) &&
+        SUCCEEDED(desktop->BindToObject(folderIds, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))) &&
+        SUCCEEDED(folder->ParseDisplayName(nullptr, nullptr, &itemName[0], nullptr, &fileIds, nullptr))) {
+        LPCITEMIDLIST item = fileIds;
+        if (SUCCEEDED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IExtractImage, nullptr,
+                                            reinterpret_cast<void**>(&extractor))))
+            extractor->Release();
+    }
+    CoTaskMemFree(fileIds);
+    if (folder) folder->Release();
+    CoTaskMemFree(folderIds);
+    desktop->Release();
+}
+
 class ShellSoak : public SoakTest {
 protected:
     void SetUp() override {
@@ -161,7 +185,8 @@ TEST_F(ShellSoak, Thumbnails) {
          [&] {
              const bool none = thumbnail(filePath, 96, 64, 0) == 0;
              return expect(none, "a bitmap") + pending(nullptr);
-         }},
+         },
+         [&] { shellThumbnailCalls(scratch.path(), L"photo.jpg"); }},
         {"nGetThumbnail", "missing file",
          [&] {
              const bool none = thumbnail(missingPath, 96, 64, 0) == 0;
