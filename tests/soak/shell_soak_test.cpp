@@ -18,9 +18,33 @@ jlong asLong(H handle) {
     return static_cast<jlong>(reinterpret_cast<intptr_t>(handle));
 }
 
-// The shell calls nGetThumbnail makes for a file, made straight. Wine 10's
-// shell keeps about 11 bytes of the process heap per round of them (Wine
-// 8's keeps nothing): that much is the system's own.
+// The shell calls that nShellMenuAttach and nShellMenuDestroy make for a
+// file, made straight (the same for nGetThumbnail below). Wine 10's shell
+// keeps some bytes of the process heap per round of them (Wine 8's keeps
+// nothing): that much is the system's own.
+void shellMenuCalls(const std::wstring& path) {
+    LPITEMIDLIST full = nullptr;
+    SFGAOF attributes = 0;
+    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &full, 0, &attributes))) return;
+    IShellFolder* folder = nullptr;
+    LPCITEMIDLIST child = nullptr;
+    IContextMenu* menu = nullptr;
+    if (SUCCEEDED(SHBindToParent(full, IID_IShellFolder, reinterpret_cast<void**>(&folder), &child)) &&
+        SUCCEEDED(
+            folder->GetUIObjectOf(nullptr, 1, &child, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu)))) {
+        IContextMenu3* menu3 = nullptr;
+        if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, reinterpret_cast<void**>(&menu3)))) {
+            HMENU popup = CreatePopupMenu();
+            menu3->QueryContextMenu(popup, 0, 1, 0x7fff, CMF_EXPLORE);
+            DestroyMenu(popup);
+            menu3->Release();
+        }
+        menu->Release();
+    }
+    if (folder) folder->Release();
+    CoTaskMemFree(full);
+}
+
 void shellThumbnailCalls(const std::wstring& folderPath, const std::wstring& fileName) {
     IShellFolder* desktop = nullptr;
     if (FAILED(SHGetDesktopFolder(&desktop))) return;
@@ -92,7 +116,7 @@ TEST_F(ShellSoak, ContextMenus) {
     };
     soak({
         {"nShellMenuAttach", "file, Wine's menu, own popup (with nShellMenuDestroy)",
-         [&] { return attachAndDestroy(0, true); }},
+         [&] { return attachAndDestroy(0, true); }, [&] { shellMenuCalls(file); }},
         {"nShellMenuAttach", "file, Wine's menu, caller's menu (with nShellMenuDestroy)",
          [&] {
              std::string r = attachAndDestroy(asLong(callersMenu), false);

@@ -637,8 +637,8 @@ TEST(Tool, WineDifferencesThatTouchDataAreSaidOnce) {
     EXPECT_THAT(archive.out, HasSubstr(",\"unavailable\":\"the system did not take every change: archive is still on"));
 
     // Wine 8 marks every file whose name starts with a dot hidden and keeps
-    // it so; Wine 10 clears the mark when asked. The tool reads back what it
-    // set: it says so where the mark stayed, and nothing where it went.
+    // it so; Wine 10 does not mark such a file. The tool reads back what it
+    // set: it says so where the mark stayed, and nothing where it is gone.
     const std::wstring probe = dir.writeFile(L".probe.txt", "p");
     SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
     const bool wineKeepsDotHidden = (GetFileAttributesW(probe.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0;
