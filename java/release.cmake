@@ -133,9 +133,9 @@ file(GLOB_RECURSE application_source_files CONFIGURE_DEPENDS ${application_sourc
 set(application_classes ${release_dir}/application-classes)
 add_custom_command(OUTPUT ${application_classes}.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${application_classes}
-    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 -Xlint:all -Xdoclint:all -Werror -d ${application_classes}
+    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 ${VANTRELL_JAVA_8_LINT} -Xdoclint:all -Werror -d ${application_classes}
             ${application_source_files}
-    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 -Xlint:all -Werror -d ${application_classes}-check
+    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 ${VANTRELL_JAVA_8_LINT} -Werror -d ${application_classes}-check
             -cp ${application_classes}:${classes_dir}/test-support ${java_side_check}/JavaSideCheck.java
     COMMAND ${CMAKE_COMMAND} -E touch ${application_classes}.stamp
     DEPENDS ${application_source_files} ${java_side_check}/JavaSideCheck.java
