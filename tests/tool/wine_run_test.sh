@@ -179,7 +179,11 @@ on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
 check "the same on a terminal" "$(echo "$on_terminal" | grep -q "stopped with Ctrl-C before" &&
     echo "$on_terminal" | grep -qx "status 130" && ! echo "$on_terminal" | grep -q finished && echo yes)" "$on_terminal"
 # The tool itself, Ctrl-C at a range of moments of its start: every run ends
-# with 130, none compares to the end.
+# with 130, none compares to the end. Under load Wine 10 now and then reports
+# 0 for a program that answered the Ctrl-C and returned 130 (the tool has
+# said it was cancelled, and stopped); Wine 8 always reports the program's
+# own status. Under Wine 10 that 0 counts as the tool's 130.
+wine_major="$(wine --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\).*/\1/p')"
 truncate -s 2G "$scratch/two1.bin" "$scratch/two2.bin"
 endings=""
 for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18 0.20 0.25 0.30; do
@@ -191,6 +195,8 @@ for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18 0.20 0.25 0.30; do
     interrupt
     finish 30
     grep -q "^same" "$scratch/early.out" && status="$status (compared to the end)"
+    [ "$status" = 0 ] && [ "${wine_major:-0}" -ge 10 ] && grep -q "^cancelled with Ctrl-C" "$scratch/early.out" &&
+        status=130
     [ "$status" = 130 ] || endings="$endings $delay s: $status;"
     rm -f "$scratch/early.pipe"
 done
