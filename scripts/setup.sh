@@ -73,7 +73,8 @@ wanted() {  # the packages of this part, with what the release decides as far as
 
 # apt-get's own output goes to build/setup-apt.log (shown when it fails);
 # what it is doing is said in a few lines: on a fresh machine it fetches and
-# unpacks up to 700 MiB or so (400 packages with what they need) in about two
+# unpacks up to 700 MiB or so on Debian 12 (400 packages with what they need),
+# 900 MiB on Debian 13 (500 packages), in about two
 # minutes, most of them for Wine and its 32-bit half.
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -123,6 +124,7 @@ check_versions() {
         fi
     done
     [ -z "$fail" ] || exit 1
+    echo "setup: using openjdk-$jdk-jdk-headless, wine wine64 wine32:i386${clang_version:+, clang-$clang_version with libclang-rt-$clang_version-dev}" >&2
 }
 
 # Reads apt-get's output: says how much it fetches, then each quarter of the
