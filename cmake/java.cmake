@@ -1,9 +1,13 @@
-# The JDK and JUnit of the Java side (linux build): Debian's OpenJDK compiles
-# and runs the Java classes and suites, Debian's junit5 package gives the
-# console launcher. Nothing is downloaded.
-set(VANTRELL_JDK_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH "JDK that compiles and runs the Java side")
+# The JDK and JUnit of the Java side (linux build): Debian's OpenJDK (the one
+# cmake/jdk.cmake chose) compiles and runs the Java classes and suites,
+# Debian's junit5 package gives the console launcher. Nothing is downloaded.
+set(VANTRELL_JDK_HOME ${VANTRELL_JDK_FOUND_HOME} CACHE PATH "JDK that compiles and runs the Java side")
+message(STATUS "JDK: ${VANTRELL_JDK_HOME} (Java ${VANTRELL_JDK_FOUND_VERSION})")
 set(VANTRELL_JUNIT_LAUNCHER /usr/share/java/junit-platform-console-standalone.jar CACHE FILEPATH
     "JUnit 5 console launcher (Debian package junit5)")
+# javac of Java 21 and later warns that --release 8 is obsolete, which
+# -Werror makes fatal: for Java 8's class files that one warning is left out.
+set(VANTRELL_JAVA_8_LINT -Xlint:all,-options)
 find_program(VANTRELL_JAVAC javac PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH REQUIRED)
 find_program(VANTRELL_JAVA java PATHS ${VANTRELL_JDK_HOME}/bin NO_DEFAULT_PATH REQUIRED)
 find_path(VANTRELL_LINUX_JNI_DIR jni.h PATHS ${VANTRELL_JDK_HOME}/include NO_DEFAULT_PATH)

@@ -98,7 +98,9 @@ properties() { sed 's/\\/\\\\/g'; }  # config.ini is a Java properties file
 run_window() {
     [ -z "$screenshot" ] ||
         printf "vantrell.sample.screenshot=%s\n" "$screenshot" | properties >>"$product/configuration/config.ini"
-    "$@" "$root/build/windows-java/x64/bin/java.exe" -jar "$(windows "$product/plugins/$framework")" \
+    # (-Djava.net.preferIPv4Stack=true: as in run-sample.sh, for Wine 10)
+    "$@" "$root/build/windows-java/x64/bin/java.exe" -Djava.net.preferIPv4Stack=true \
+        -jar "$(windows "$product/plugins/$framework")" \
         -configuration "$(windows "$product/configuration")" -consoleLog
 }
 . "$root/examples/show-sample.sh"

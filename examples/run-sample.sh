@@ -46,8 +46,11 @@ for jar in $(sed -n 's/^\(org\.eclipse\.\(swt\.win32\.win32\.x86_64\|equinox\.co
     classpath="$classpath;$root/$libs/$jar"
 done
 java_exe="$root/build/windows-java/x64/bin/java.exe"
+# (-Djava.net.preferIPv4Stack=true: under Wine 10 the JVM's list of network
+# interfaces (its first SecureRandom seed) fails, GetAdaptersAddresses with IPv6
+# prefixes answering 13; its IPv4 list works under Wine 8 and 10 alike.)
 run_window() {
-    "$@" "$java_exe" -Djava.library.path="$root/build/win64/bin" -cp "$classpath" \
+    "$@" "$java_exe" -Djava.net.preferIPv4Stack=true -Djava.library.path="$root/build/win64/bin" -cp "$classpath" \
         com.vantrell.sample.SampleWindow "$windows_folder" ${screenshot:+"$screenshot"}
 }
 . "$root/examples/show-sample.sh"

@@ -7,7 +7,7 @@ set -u
 wine_run=$1 java=$2 jar=$3 library_path=$4 scratch=$5
 windows() { printf 'Z:%s' "$(realpath "$1")" | tr / '\\'; }
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-"$wine_run" "$java" -Djava.library.path="$(windows "$library_path")" -jar "$(windows "$jar")" \
+"$wine_run" "$java" -Djava.net.preferIPv4Stack=true -Djava.library.path="$(windows "$library_path")" -jar "$(windows "$jar")" \
     --data "$(windows "$scratch")" --runs 1 --quick --only query,update >"$scratch/rows.jsonl" 2>"$scratch/stderr.log"
 status=$?
 cat "$scratch/rows.jsonl"

@@ -106,7 +106,8 @@ add_custom_command(OUTPUT ${release_dir}/repositories.stamp
     COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_HOST_SOURCES_JAR}
             ${p2_stage}/plugins/${VANTRELL_HOST_BUNDLE}.source_${PROJECT_VERSION}.jar
     COMMAND ${CMAKE_COMMAND} -E copy ${VANTRELL_FEATURE_JAR} ${p2_stage}/features/${host_base}.jar
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/p2.sh publish ${p2_stage} ${VANTRELL_P2_REPOSITORY}
+    COMMAND ${CMAKE_COMMAND} -E env VANTRELL_P2_JAVA=${VANTRELL_JAVA}
+            ${CMAKE_SOURCE_DIR}/scripts/p2.sh publish ${p2_stage} ${VANTRELL_P2_REPOSITORY}
             "vantrell ${PROJECT_VERSION}"
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/maven_repository.py ${VANTRELL_MAVEN_REPOSITORY}
             ${VANTRELL_MAVEN_GROUP} ${PROJECT_VERSION} ${maven_artifacts}
@@ -133,9 +134,9 @@ file(GLOB_RECURSE application_source_files CONFIGURE_DEPENDS ${application_sourc
 set(application_classes ${release_dir}/application-classes)
 add_custom_command(OUTPUT ${application_classes}.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${application_classes}
-    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 -Xlint:all -Xdoclint:all -Werror -d ${application_classes}
+    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 ${VANTRELL_JAVA_8_LINT} -Xdoclint:all -Werror -d ${application_classes}
             ${application_source_files}
-    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 -Xlint:all -Werror -d ${application_classes}-check
+    COMMAND ${VANTRELL_JAVAC} --release 8 -encoding UTF-8 ${VANTRELL_JAVA_8_LINT} -Werror -d ${application_classes}-check
             -cp ${application_classes}:${classes_dir}/test-support ${java_side_check}/JavaSideCheck.java
     COMMAND ${CMAKE_COMMAND} -E touch ${application_classes}.stamp
     DEPENDS ${application_source_files} ${java_side_check}/JavaSideCheck.java
@@ -214,3 +215,4 @@ add_test(NAME release.MavenResolve.linux
             ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/maven-resolve ${CMAKE_SOURCE_DIR}/build/maven-repo)
 set_tests_properties(release.P2Director.linux release.MavenResolve.linux PROPERTIES
     FIXTURES_REQUIRED repositories TIMEOUT 120)
+set_tests_properties(release.P2Director.linux PROPERTIES ENVIRONMENT VANTRELL_P2_JAVA=${VANTRELL_JAVA})

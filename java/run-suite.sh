@@ -21,7 +21,13 @@ rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 log=$scratch/suite.log
 
 wine_run="${VANTRELL_SUITE_WINE_RUN:-}"
-[ -n "$wine_run" ] && classpath=$(printf '%s' "$classpath" | tr ':' ';')
+if [ -n "$wine_run" ]; then
+    classpath=$(printf '%s' "$classpath" | tr ':' ';')
+    # -Djava.net.preferIPv4Stack=true: under Wine 10 the JVM's list of network
+    # interfaces (its first SecureRandom seed) fails, GetAdaptersAddresses with IPv6
+    # prefixes answering 13; its IPv4 list works under Wine 8 and 10 alike.
+    jvm_options="-Djava.net.preferIPv4Stack=true$jvm_options"
+fi
 # shellcheck disable=SC2086 # one word per option
 $wine_run "$java" -Xcheck:jni -XX:ErrorFile="$scratch/hs_err_pid%p.log" -Djava.library.path="$library_path" \
     -Djava.io.tmpdir="$scratch" $jvm_options \
@@ -46,13 +52,17 @@ cat "$log"
 #   makes no JNI call; a native of the library called there (on the window's
 #   thread) is the top frame of its own warnings, which fail.
 checks='(WARNING|FATAL ERROR) in |^WARNING'
+# JUnit's console launcher from 1.10 on (Debian 13's junit5) warns that its
+# options without a command are delegated to "execute", which 1.9 (Debian
+# 12's) does not know: that notice of the launcher is no check warning.
+launcher_notice="^WARNING: Delegated to the 'execute' command[.]\$"
 unchecked='^WARNING in native method: JNI call made without checking exceptions when required to from Call[A-Za-z]+$'
 runtime_warnings="before-start|^WARNING: JNI local refs: [0-9]+, exceeds capacity: [0-9]+$|java.net.NetworkInterface.getAll
 any-time|$unchecked|java.awt.Component.initIDs
 any-time|$unchecked|sun.awt.windows.WComponentPeer._setFont
 any-time|$unchecked|sun.awt.windows.WToolkit.eventLoop"
 started='^suite: started, tests follow$'
-warnings=$(awk -v checks="$checks" -v table="$runtime_warnings" -v started="$started" '
+warnings=$(awk -v checks="$checks" -v notice="$launcher_notice" -v table="$runtime_warnings" -v started="$started" '
     BEGIN { rules = split(table, rule, "\n") }
     function runtimes(warning, frame,    i, f) {
         for (i = 1; i <= rules; i++) {
@@ -68,7 +78,7 @@ warnings=$(awk -v checks="$checks" -v table="$runtime_warnings" -v started="$sta
         if (runtimes(held, frame)) passed++; else print heldAt ":" held
         held = ""
     }
-    $0 ~ checks { held = $0; heldAt = NR }
+    $0 ~ checks && $0 !~ notice { held = $0; heldAt = NR }
     END {
         if (held != "") print heldAt ":" held
         if (passed) print "run-suite: " passed " check warnings of the runtime'"'"'s own code passed (see run-suite.sh)" > "/dev/stderr"

@@ -93,7 +93,7 @@ PYTHON
 log="$data/java-x64.log"
 rows="$data/java-x64.jsonl"
 # shellcheck disable=SC2086 # one word per floor option
-if run "$java_exe" -Djava.library.path="$(windows "$build/bin")" -jar "$(windows "$jar")" \
+if run "$java_exe" -Djava.net.preferIPv4Stack=true -Djava.library.path="$(windows "$build/bin")" -jar "$(windows "$jar")" \
         --data "$(windows "$data")" --elsewhere 'V:\vantrell-bench' --runs "$runs" --arch x64 $floors \
         >"$log" 2>"$log.err"; then
     { printf '%s\n' "$machine"; tr -d '\r' <"$log" | grep '^{'; } >"$rows"

@@ -97,10 +97,11 @@ cp -r "$release/p2" "$release/maven" "$out/"
 first_line() { "$@" 2>/dev/null | head -n 1; }
 package() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
 p2_tool() { grep -o " [^ ]*:$1:[^ ]*" "$root/scripts/p2-tools.txt" | sed 's/^ [^:]*://; s/:/ /'; }
+release=$(. /etc/os-release 2>/dev/null && echo "$PRETTY_NAME") || release="an unknown system"
 cat >"$out/RELEASE.md" <<MD
 # vantrell $version
 
-Built by scripts/dist.sh with:
+Built by scripts/dist.sh on $release with:
 - gcc $(package g++-mingw-w64-x86-64-posix | sed 's/-.*//') for mingw-w64, posix threads, the C++ run-time linked in
   (Debian packages g++-mingw-w64-x86-64-posix $(package g++-mingw-w64-x86-64-posix), g++-mingw-w64-i686-posix $(package g++-mingw-w64-i686-posix))
 - $(first_line x86_64-w64-mingw32-ld --version) (binutils-mingw-w64 $(package binutils-mingw-w64-x86-64)), mingw-w64 $(package mingw-w64-common)
@@ -108,7 +109,9 @@ Built by scripts/dist.sh with:
 - Eclipse's p2 publisher, FeaturesAndBundlesPublisher of $(p2_tool org.eclipse.equinox.p2.publisher.eclipse) and $(p2_tool org.eclipse.equinox.p2.publisher) (the p2 repository; scripts/p2-tools.txt)
 
 Two builds of the same commit with this toolchain give the same bytes
-(scripts/reproducible.sh).
+(scripts/reproducible.sh). Another toolchain (another Debian release's
+compilers) gives other bytes: to check these files, build the commit with
+the versions above.
 
 ## Verify
 

@@ -13,7 +13,9 @@
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tools="${VANTRELL_P2_TOOLS:-$root/build/p2-tools}"
-java="${VANTRELL_P2_JAVA:-/usr/lib/jvm/java-17-openjdk-amd64/bin/java}"
+# VANTRELL_P2_JAVA: the java that runs the tools (the build passes its JDK's,
+# cmake/jdk.cmake; by hand, the java on the PATH).
+java="${VANTRELL_P2_JAVA:-java}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/vantrell-p2.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 

@@ -16,25 +16,71 @@ case "$part" in
     *) echo "usage: scripts/setup.sh [run]" >&2; exit 2 ;;
 esac
 
+# Named alike on every Debian release the project supports (12 and 13).
 run_packages="cmake make g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 \
-wine wine32:i386 wine64 xvfb googletest openjdk-17-jdk-headless python3"
+xvfb googletest python3"
 # The clang builds and their checks, the Linux side's Java suites, the
 # Windows Java runtime's download.
-test_packages="mingw-w64-tools xauth clang libclang-rt-14-dev clang-format clang-tidy junit5 maven \
-python3-pip unzip locales"
-packages="$run_packages"
-[ "$part" = all ] && packages="$run_packages $test_packages"
+test_packages="mingw-w64-tools xauth clang clang-format clang-tidy junit5 maven python3-pip unzip locales"
+# What the release decides (chosen below, once its package lists are read):
+# a JDK of Java 17 or later (jni.h, and the Linux side's Java), Wine with its
+# 32-bit half, and in the full set-up the clang run-time of the clang that
+# is installed.
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+# The newest N of the installed packages named openjdk-N-jdk-headless.
+installed_jdk() {
+    dpkg-query -W -f='${Package} ${Status}\n' 'openjdk-*-jdk-headless' 2>/dev/null |
+        sed -n 's/^openjdk-\([0-9]*\)-jdk-headless .*ok installed$/\1/p' | sort -n | tail -n 1
+}
+# The major version of the clang command (Debian's clang is llvm-N's).
+installed_clang() {
+    clang="$(command -v clang 2>/dev/null)" || return 0
+    readlink -f "$clang" | sed -n 's|^/usr/lib/llvm-\([0-9]*\)/bin/clang.*|\1|p'
+}
+# From apt's lists: the JDK that the release's default-jdk-headless names when
+# it is Java 17 or later, or else the newest openjdk-N-jdk-headless it has.
+candidate_jdk() {
+    default=$(apt-cache depends default-jdk-headless 2>/dev/null |
+        sed -n 's/^ *Depends: openjdk-\([0-9]*\)-jdk-headless$/\1/p' | head -n 1)
+    if [ -n "$default" ] && [ "$default" -ge 17 ]; then
+        echo "$default default"
+        return
+    fi
+    newest=$(apt-cache pkgnames openjdk- | sed -n 's/^openjdk-\([0-9]*\)-jdk-headless$/\1/p' | sort -n | tail -n 1)
+    [ -n "$newest" ] && [ "$newest" -ge 17 ] && echo "$newest newest"
+}
+# From apt's lists: the version of clang-N that the release's clang names.
+candidate_clang() {
+    apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1
+}
+
+# Everything that is there already is kept: a machine with a JDK of Java 17
+# or later, the clang run-time of its clang and Wine with its 32-bit half is
+# asked for nothing, whatever its release.
+jdk=$(installed_jdk)
+[ -n "$jdk" ] && [ "$jdk" -lt 17 ] && jdk=""
+clang_version=""
+[ "$part" = all ] && clang_version=$(installed_clang)
+wanted() {  # the packages of this part, with what the release decides as far as known
+    echo "$run_packages wine wine64 wine32:i386"
+    [ -n "$jdk" ] && echo "openjdk-$jdk-jdk-headless"
+    if [ "$part" = all ]; then
+        echo "$test_packages"
+        [ -n "$clang_version" ] && echo "libclang-rt-$clang_version-dev"
+    fi
+}
 
 # apt-get's own output goes to build/setup-apt.log (shown when it fails);
 # what it is doing is said in a few lines: on a fresh machine it fetches and
-# unpacks up to 700 MiB or so (400 packages with what they need) in about two
+# unpacks up to 700 MiB or so on Debian 12 (400 packages with what they need),
+# 900 MiB on Debian 13 (500 packages), in about two
 # minutes, most of them for Wine and its 32-bit half.
-apt_install() {
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+log="$root/build/setup-apt.log"
+apt_update() {
     mkdir -p "$root/build"
-    log="$root/build/setup-apt.log"
-    echo "setup: installing $* with apt-get (about two minutes on a fresh machine)" >&2
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         $sudo dpkg --add-architecture i386
     fi
@@ -43,6 +89,10 @@ apt_install() {
         cat "$log" >&2
         exit 1
     fi
+}
+apt_install() {
+    [ $# -gt 0 ] || return 0
+    echo "setup: installing $* with apt-get (about two minutes on a fresh machine)" >&2
     if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@" 2>&1
         echo "apt-get ended with $?"; } | tee -a "$log" | apt_progress; then
         cat "$log" >&2
@@ -50,6 +100,31 @@ apt_install() {
         exit 1
     fi
     echo "setup: installed" >&2
+}
+
+# The versions the build needs at least, checked once the packages are there:
+# CMake as CMakeLists.txt requires it, Java 17 (the Java side's --release 17),
+# and Wine 8.0, the oldest the suite has been run with.
+at_least() {  # version minimum
+    [ "$(printf '%s\n%s\n' "$2" "$1" | sort -V | head -n 1)" = "$2" ]
+}
+check_versions() {
+    cmake_needed=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)).*/\1/p' "$root/CMakeLists.txt")
+    cmake_version=$(cmake --version | sed -n 's/^cmake version \([0-9.]*\).*/\1/p')
+    wine_version=$(wine --version | sed 's/^wine-//; s/ .*//')
+    java_version=$(sed -n 's/^JAVA_VERSION="\(.*\)"$/\1/p' "/usr/lib/jvm/java-$jdk-openjdk-$(dpkg --print-architecture)/release")
+    fail=""
+    for tool in "CMake $cmake_version $cmake_needed" "Wine $wine_version 8.0" "Java $java_version 17"; do
+        set -- $tool
+        if at_least "$2" "$3"; then
+            echo "setup: $1 $2 ($3 or later is needed)" >&2
+        else
+            echo "setup: $1 $2 is too old: the build needs $3 or later" >&2
+            fail=1
+        fi
+    done
+    [ -z "$fail" ] || exit 1
+    echo "setup: using openjdk-$jdk-jdk-headless, wine wine64 wine32:i386${clang_version:+, clang-$clang_version with libclang-rt-$clang_version-dev}" >&2
 }
 
 # Reads apt-get's output: says how much it fetches, then each quarter of the
@@ -77,16 +152,34 @@ apt_progress() {
 # removes anything (its status file is newer then): a command answers without
 # asking dpkg each time.
 stamp="$root/build/setup-$part.packages"
-if [ "$(cat "$stamp" 2>/dev/null)" != "$packages" ] || ! [ "$stamp" -nt /var/lib/dpkg/status ]; then
+if [ "$(cat "$stamp" 2>/dev/null)" != "$(wanted | tr '\n' ' ')" ] || ! [ "$stamp" -nt /var/lib/dpkg/status ]; then
     missing=""
-    for p in $packages; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
-            missing="$missing $p"
+    for p in $(wanted); do installed "$p" || missing="$missing $p"; done
+    if [ -z "$jdk" ] || { [ "$part" = all ] && [ -z "$clang_version" ]; } || [ -n "$missing" ]; then
+        # Wine's 32-bit half is a package of the i386 architecture on both
+        # releases (Debian 13's Wine 10 still runs 32-bit programs so).
+        apt_update
+        if [ -z "$jdk" ]; then
+            choice=$(candidate_jdk) || true
+            [ -n "$choice" ] || { echo "setup: this release has no JDK of Java 17 or later (openjdk-N-jdk-headless)" >&2; exit 1; }
+            jdk=${choice%% *}
+            package=openjdk-$jdk-jdk-headless
+            # default-jdk-headless brings /usr/lib/jvm/default-java, which the build prefers
+            [ "${choice#* }" = default ] && package=default-jdk-headless
+            echo "setup: JDK: $package, Java $jdk (the release's ${choice#* } one; Java 17 or later is needed)" >&2
+            missing="$missing $package"
         fi
-    done
-    [ -z "$missing" ] || apt_install $missing
+        if [ "$part" = all ] && [ -z "$clang_version" ]; then
+            clang_version=$(candidate_clang)
+            [ -n "$clang_version" ] || { echo "setup: this release's clang package names no clang-N" >&2; exit 1; }
+            echo "setup: clang: clang-$clang_version with libclang-rt-$clang_version-dev (the release's clang)" >&2
+            missing="$missing libclang-rt-$clang_version-dev"
+        fi
+        apt_install $missing
+    fi
+    check_versions
     mkdir -p "$root/build"
-    echo "$packages" >"$stamp"
+    wanted | tr '\n' ' ' >"$stamp"
 fi
 [ "$part" = all ] || exit 0
 

@@ -1,6 +1,21 @@
 // Every slot of the JNI function table after the four reserved ones, in
-// table order: X(name) for each.
+// table order: X(name) for each. The table is the one of the JDK whose jni.h
+// the build uses: Java 21 added IsVirtualThread after GetModule, Java 24
+// GetStringUTFLengthAsLong.
 #pragma once
+
+#include <jni.h>
+
+#ifdef JNI_VERSION_21
+#define HOST_JNI_SLOTS_SINCE_21(X) X(IsVirtualThread)
+#else
+#define HOST_JNI_SLOTS_SINCE_21(X)
+#endif
+#ifdef JNI_VERSION_24
+#define HOST_JNI_SLOTS_SINCE_24(X) X(GetStringUTFLengthAsLong)
+#else
+#define HOST_JNI_SLOTS_SINCE_24(X)
+#endif
 
 #define HOST_JNI_SLOTS(X) \
     X(GetVersion) \
@@ -232,4 +247,6 @@
     X(GetDirectBufferAddress) \
     X(GetDirectBufferCapacity) \
     X(GetObjectRefType) \
-    X(GetModule)
+    X(GetModule) \
+    HOST_JNI_SLOTS_SINCE_21(X) \
+    HOST_JNI_SLOTS_SINCE_24(X)

@@ -31,7 +31,10 @@ print("debug link: %s, crc %08x" % (name.decode(), crc))
 # The address of nInitStatic's export: ImageBase + its RVA in the export table.
 native=nInitStatic
 image_base=$("${binutils}objdump" -p "$dll" | awk '$1 == "ImageBase" { print $2 }')
-index=$("${binutils}objdump" -p "$dll" | sed -n "s/^[[:space:]]*\[ *\([0-9]*\)\] _*Java_com_vantrell_internal_io_BaseFileSystem_$native\(@[0-9]*\)*$/\1/p")
+# (binutils 2.40 lists a name as "[   6] NAME", 2.44 as "[   6] +base[   7]  0006 NAME": the
+# first number is the name's entry in the export address table in both)
+index=$("${binutils}objdump" -p "$dll" |
+    sed -n "s/^[[:space:]]*\[ *\([0-9]*\)\]\( +base\[ *[0-9]*\] *[0-9a-f]*\)\{0,1\} _*Java_com_vantrell_internal_io_BaseFileSystem_$native\(@[0-9]*\)*$/\1/p")
 rva=$("${binutils}objdump" -p "$dll" | sed -n "s/^[[:space:]]*\[ *$index\] +base\[ *[0-9]*\] \([0-9a-f]*\) Export RVA$/\1/p")
 [ -n "$image_base" ] && [ -n "$index" ] && [ -n "$rva" ] || { echo "FAILED: no export $native in $dll" >&2; exit 1; }
 address=$(printf '0x%x' $((0x$image_base + 0x$rva)))

@@ -18,6 +18,54 @@ jlong asLong(H handle) {
     return static_cast<jlong>(reinterpret_cast<intptr_t>(handle));
 }
 
+// The shell calls that nShellMenuAttach and nShellMenuDestroy make for a
+// file, made straight (the same for nGetThumbnail below). Wine 10's shell
+// keeps some bytes of the process heap per round of them (Wine 8's keeps
+// nothing): that much is the system's own.
+void shellMenuCalls(const std::wstring& path) {
+    LPITEMIDLIST full = nullptr;
+    SFGAOF attributes = 0;
+    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &full, 0, &attributes))) return;
+    IShellFolder* folder = nullptr;
+    LPCITEMIDLIST child = nullptr;
+    IContextMenu* menu = nullptr;
+    if (SUCCEEDED(SHBindToParent(full, IID_IShellFolder, reinterpret_cast<void**>(&folder), &child)) &&
+        SUCCEEDED(
+            folder->GetUIObjectOf(nullptr, 1, &child, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu)))) {
+        IContextMenu3* menu3 = nullptr;
+        if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, reinterpret_cast<void**>(&menu3)))) {
+            HMENU popup = CreatePopupMenu();
+            menu3->QueryContextMenu(popup, 0, 1, 0x7fff, CMF_EXPLORE);
+            DestroyMenu(popup);
+            menu3->Release();
+        }
+        menu->Release();
+    }
+    if (folder) folder->Release();
+    CoTaskMemFree(full);
+}
+
+void shellThumbnailCalls(const std::wstring& folderPath, const std::wstring& fileName) {
+    IShellFolder* desktop = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop))) return;
+    std::wstring folderName = folderPath, itemName = fileName;
+    LPITEMIDLIST folderIds = nullptr, fileIds = nullptr;
+    IShellFolder* folder = nullptr;
+    IExtractImage* extractor = nullptr;
+    if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, &folderName[0], nullptr, &folderIds, nullptr)) &&
+        SUCCEEDED(desktop->BindToObject(folderIds, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))) &&
+        SUCCEEDED(folder->ParseDisplayName(nullptr, nullptr, &itemName[0], nullptr, &fileIds, nullptr))) {
+        LPCITEMIDLIST item = fileIds;
+        if (SUCCEEDED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IExtractImage, nullptr,
+                                            reinterpret_cast<void**>(&extractor))))
+            extractor->Release();
+    }
+    CoTaskMemFree(fileIds);
+    if (folder) folder->Release();
+    CoTaskMemFree(folderIds);
+    desktop->Release();
+}
+
 class ShellSoak : public SoakTest {
 protected:
     void SetUp() override {
@@ -68,7 +116,7 @@ TEST_F(ShellSoak, ContextMenus) {
     };
     soak({
         {"nShellMenuAttach", "file, Wine's menu, own popup (with nShellMenuDestroy)",
-         [&] { return attachAndDestroy(0, true); }},
+         [&] { return attachAndDestroy(0, true); }, [&] { shellMenuCalls(file); }},
         {"nShellMenuAttach", "file, Wine's menu, caller's menu (with nShellMenuDestroy)",
          [&] {
              std::string r = attachAndDestroy(asLong(callersMenu), false);
@@ -161,7 +209,8 @@ TEST_F(ShellSoak, Thumbnails) {
          [&] {
              const bool none = thumbnail(filePath, 96, 64, 0) == 0;
              return expect(none, "a bitmap") + pending(nullptr);
-         }},
+         },
+         [&] { shellThumbnailCalls(scratch.path(), L"photo.jpg"); }},
         {"nGetThumbnail", "missing file",
          [&] {
              const bool none = thumbnail(missingPath, 96, 64, 0) == 0;

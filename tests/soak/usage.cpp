@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,6 @@ struct Allocator {
 };
 Allocator systemHeap;
 
-std::atomic<std::int64_t> programBytes{0};
 std::atomic<std::int64_t> dllBytes{0};
 std::atomic<std::int64_t> dllAllocations{0};
 std::atomic<std::int64_t> dllMenus{0};
@@ -92,9 +93,74 @@ struct Counting {
     }
 };
 
-template <std::atomic<std::int64_t>& live>
-void wrap(host::Library& module, std::vector<host::ImportPatch>& patches) {
-    using C = Counting<live>;
+// The test program's own blocks come from a heap of their own, so that a
+// walk of the run-time heap sees only the DLL's blocks and the run-time
+// library's own. (Wine 10's heap, as Windows', serves small blocks from
+// groups of 31 that a walk shows as one busy block each: the program's
+// blocks, which grow with every call the stand-in VM records, could not be
+// subtracted there by their sizes, as they could under Wine 8.) Each block
+// starts with a tag that tells it from a block of the run-time heap, which
+// the program allocated before its imports were patched.
+struct ProgramHeap {
+    static constexpr std::size_t kTag = 16;  // keeps the run-time heap's alignment
+    static constexpr std::uintptr_t kMagic = static_cast<std::uintptr_t>(0x5a17c0de5a17c0deULL);
+    static HANDLE heap() {
+        static HANDLE h = HeapCreate(0, 0, 0);
+        return h;
+    }
+    static std::uintptr_t tagOf(const void* p) { return kMagic ^ reinterpret_cast<std::uintptr_t>(p); }
+    static bool owns(const void* p) {
+        return p && *reinterpret_cast<const std::uintptr_t*>(static_cast<const char*>(p) - kTag) == tagOf(p);
+    }
+    static void* tagged(void* base) {
+        if (!base) {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        char* p = static_cast<char*>(base) + kTag;
+        *reinterpret_cast<std::uintptr_t*>(p - kTag) = tagOf(p);
+        return p;
+    }
+    static void* allocate(size_t n, DWORD flags) {
+        return n > SIZE_MAX - kTag ? tagged(nullptr) : tagged(HeapAlloc(heap(), flags, n + kTag));
+    }
+    static void* __cdecl malloc(size_t n) { return allocate(n, 0); }
+    static void* __cdecl calloc(size_t n, size_t size) {
+        return size && n > SIZE_MAX / size ? tagged(nullptr) : allocate(n * size, HEAP_ZERO_MEMORY);
+    }
+    static void __cdecl free(void* p) {
+        if (!owns(p)) return systemHeap.free(p);
+        *reinterpret_cast<std::uintptr_t*>(static_cast<char*>(p) - kTag) = 0;
+        HeapFree(heap(), 0, static_cast<char*>(p) - kTag);
+    }
+    static void* __cdecl realloc(void* old, size_t n) {
+        if (!old) return malloc(n);
+        if (n == 0) {
+            free(old);
+            return nullptr;
+        }
+        if (owns(old)) {
+            if (n > SIZE_MAX - kTag) return tagged(nullptr);
+            void* moved = HeapReAlloc(heap(), 0, static_cast<char*>(old) - kTag, n + kTag);
+            return moved ? tagged(moved) : tagged(nullptr);
+        }
+        void* p = malloc(n);
+        if (p) {
+            std::memcpy(p, old, std::min(n, static_cast<size_t>(_msize(old))));
+            systemHeap.free(old);
+        }
+        return p;
+    }
+    static char* __cdecl strdup(const char* s) {
+        const size_t n = std::strlen(s) + 1;
+        void* p = malloc(n);
+        if (p) std::memcpy(p, s, n);
+        return static_cast<char*>(p);
+    }
+};
+
+template <class C>
+void wrapAllocator(host::Library& module, std::vector<host::ImportPatch>& patches) {
     const struct {
         const char* name;
         void* counting;
@@ -119,6 +185,12 @@ std::int64_t runtimeHeapInUse() {
     while (_heapwalk(&info) == _HEAPOK)
         if (info._useflag == _USEDENTRY) used += static_cast<std::int64_t>(info._size);
     return used;
+}
+
+// Whether the heap's low-fragmentation front end is on (usage.h).
+bool servesFromGroups(HANDLE heap) {
+    ULONG kind = 0;
+    return HeapQueryInformation(heap, HeapCompatibilityInformation, &kind, sizeof kind, nullptr) && kind == 2;
 }
 
 std::int64_t processHeapInUse() {
@@ -153,8 +225,8 @@ void countHeapBlocks(host::Library& dll) {
         static auto* program = new host::Library(self);
         if (program->module() != GetModuleHandleW(nullptr)) throw std::runtime_error("the program loaded twice");
         static auto* patches = new std::vector<host::ImportPatch>;
-        wrap<programBytes>(*program, *patches);
-        wrap<dllBytes>(dll, *patches);
+        wrapAllocator<ProgramHeap>(*program, *patches);
+        wrapAllocator<Counting<dllBytes>>(dll, *patches);
         patches->push_back(
             dll.replaceImport("user32.dll", "CreatePopupMenu", reinterpret_cast<void*>(&countingCreatePopupMenu)));
         systemCreatePopupMenu = patches->back().original<decltype(&CreatePopupMenu)>();
@@ -164,15 +236,14 @@ void countHeapBlocks(host::Library& dll) {
     });
 }
 
-bool runtimeUsesProcessHeap() { return reinterpret_cast<HANDLE>(_get_heap_handle()) == GetProcessHeap(); }
-
 Usage measure(host::Vm& vm) {
     Usage u;
     if (!GetProcessHandleCount(GetCurrentProcess(), &u.handles)) u.handles = 0;
     u.openHandles = static_cast<DWORD>(testing_support::openHandleValues().size());
     u.processBytes = processHeapInUse();
-    u.crtBytes = runtimeHeapInUse() - programBytes.load();
-    if (runtimeUsesProcessHeap()) u.processBytes -= programBytes.load();
+    u.crtBytes = runtimeHeapInUse();
+    u.crtGroups = servesFromGroups(reinterpret_cast<HANDLE>(_get_heap_handle()));
+    u.processGroups = servesFromGroups(GetProcessHeap());
     u.dllCrtBytes = dllBytes.load();
     u.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     u.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
@@ -206,10 +277,11 @@ std::string growth(const Usage& before, const Usage& after, std::int64_t systemH
     };
     check("handles", before.handles, after.handles, 0);
     check("open handles", before.openHandles, after.openHandles, 0);
-    check("crt bytes", before.crtBytes, after.crtBytes, 0);
+    check("crt bytes", before.crtBytes, after.crtBytes, after.crtGroups ? kHeapGroupsNoise : 0);
     check("dll crt bytes", before.dllCrtBytes, after.dllCrtBytes, 0);
-    check("process heap bytes", before.processBytes, after.processBytes,
-          kProcessHeapNoise + std::max<std::int64_t>(systemHeapGrowth, 0));
+    check(
+        "process heap bytes", before.processBytes, after.processBytes,
+        kProcessHeapNoise + (after.processGroups ? kHeapGroupsNoise : 0) + std::max<std::int64_t>(systemHeapGrowth, 0));
     check("gdi objects", before.gdiObjects, after.gdiObjects, 0);
     check("user objects", before.userObjects, after.userObjects, 0);
     check("dll menus", before.dllMenus, after.dllMenus, 0);

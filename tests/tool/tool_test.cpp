@@ -636,11 +636,23 @@ TEST(Tool, WineDifferencesThatTouchDataAreSaidOnce) {
     EXPECT_EQ(archive.exitCode, 4) << archive.out << archive.err;
     EXPECT_THAT(archive.out, HasSubstr(",\"unavailable\":\"the system did not take every change: archive is still on"));
 
+    // Wine 8 marks every file whose name starts with a dot hidden and keeps
+    // it so; Wine 10 does not mark such a file. The tool reads back what it
+    // set: it says so where the mark stayed, and nothing where it is gone.
+    const std::wstring probe = dir.writeFile(L".probe.txt", "p");
+    SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const bool wineKeepsDotHidden = (GetFileAttributesW(probe.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0;
     const std::wstring dotted = dir.writeFile(L".dotted.txt", "d");
     auto attrib = runTool({L"attrib", dotted, L"-h"});
-    EXPECT_EQ(attrib.exitCode, 4) << attrib.out << attrib.err;
-    EXPECT_THAT(attrib.err,
-                HasSubstr("hidden is still on (Wine marks every file whose name starts with a dot hidden)\n"));
+    const char* const stillHidden = "hidden is still on (Wine marks every file whose name starts with a dot hidden)\n";
+    if (wineKeepsDotHidden) {
+        EXPECT_EQ(attrib.exitCode, 4) << attrib.out << attrib.err;
+        EXPECT_THAT(attrib.err, HasSubstr(stillHidden));
+    } else {
+        EXPECT_EQ(attrib.exitCode, 0) << attrib.out << attrib.err;
+        EXPECT_THAT(attrib.err, Not(HasSubstr(stillHidden)));
+        EXPECT_EQ(GetFileAttributesW(dotted.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    }
     EXPECT_THAT(attrib.err, Not(HasSubstr("archive")));
 
     const std::wstring other = otherFileSystem();
