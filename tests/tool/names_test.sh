@@ -48,6 +48,18 @@ expect "a Linux name holding a backslash is refused" 2 "holding a backslash" sta
 check "nothing was made from them" \
     "$([ ! -e piped.txt ] && [ ! -e fifo.txt ] && [ ! -e zero.txt ] && echo yes)" "$(ls)"
 
+# A Linux name that starts like a drive-relative Windows path (z:x) is that
+# path for Windows (the file x in drive Z:'s current folder): beside an
+# entry of that name it is refused, and neither file is touched.
+echo KEEP-x >x
+echo KEEP-zx >z:x
+for command in "cp a.txt z:x" "mv z:x moved.txt" "trash z:x" "touch z:x"; do
+    # shellcheck disable=SC2086 # the command's words
+    expect "$command: refused beside the Linux entry z:x" 2 "reads it as a path on drive z:" $command
+done
+check "x and z:x are as they were" \
+    "$([ "$(contents x)" = KEEP-x ] && [ "$(contents z:x)" = KEEP-zx ] && [ ! -e moved.txt ] && echo yes)" "$(ls)"
+
 # A folder never replaces a file, nor a file a folder.
 expect "mv of a folder onto a file is refused" 2 "cannot replace the file" mv folderA victim.txt
 expect "cp of a file onto a folder of its name is refused" 2 "cannot replace the folder" cp a.txt into
