@@ -101,12 +101,12 @@ std::string leftAfterFailure(const std::wstring& dest, const DestState& before, 
 std::string whyNot(bool move, const std::wstring& source, std::wstring& dest) {
     for (const std::wstring* end : {&source, static_cast<const std::wstring*>(&dest)}) {
         const bool changing = move || end == &dest;
-        if (std::string why = refusalOf(*end, changing); !why.empty()) return why;
+        if (std::string why = refusalOf(*end, changing, move ? source : std::wstring()); !why.empty()) return why;
     }
     const bool folder = isFolder(source);
     if (isFolder(dest) && !sameIgnoringCase(source, dest)) {
         dest += (dest.back() == L'\\' || dest.back() == L'/' ? L"" : L"\\") + baseName(source);
-        if (std::string why = refusalOf(dest, true); !why.empty()) return why;
+        if (std::string why = refusalOf(dest, true, move ? source : std::wstring()); !why.empty()) return why;
     }
     const Identity before = identityOf(source);
     // A rename that changes only the letter case keeps the file: that is a move, not a mistake.

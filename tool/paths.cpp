@@ -168,7 +168,7 @@ bool holdsForbiddenCharacter(const std::wstring& name) {
     return false;
 }
 
-std::string refusalOf(const std::wstring& path, bool changing) {
+std::string refusalOf(const std::wstring& path, bool changing, const std::wstring& renamedFrom) {
     const std::vector<std::wstring> names = namesOf(path);
     for (const std::wstring& name : names) {
         // The "?" of //?/..., the "??" of \??\... belong to the prefix.
@@ -191,6 +191,11 @@ std::string refusalOf(const std::wstring& path, bool changing) {
     }
     if (!changing) return {};
     const std::vector<std::wstring> variants = caseVariants(path);
+    if (variants.size() == 1 && variants.front() != baseName(path) &&
+        !(!renamedFrom.empty() && sameIgnoringCase(renamedFrom, path)))
+        return utf8(path) + ": the folder holds " + printable(utf8(variants.front())) +
+               ", whose name differs in letter case only, which Windows takes for the same name: the system would act "
+               "on it";
     if (variants.size() < 2) return {};
     std::string listed;
     for (const std::wstring& v : variants) listed += (listed.empty() ? "" : ", ") + utf8(v);

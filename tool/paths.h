@@ -50,8 +50,11 @@ bool holdsForbiddenCharacter(const std::wstring& name);
 // name that Windows cannot open is refused; under Wine a
 // name longer than the Linux file system keeps would be cut short and name
 // another entry; a name with a case twin beside it (abc.txt and ABC.txt)
-// is one that Windows cannot tell apart from its twin.
-std::string refusalOf(const std::wstring& path, bool changing);
+// is one that Windows cannot tell apart from its twin, and a name that is
+// not there beside one that differs in letter case only (B.TXT beside
+// b.txt) is that one for Windows, unless it is `renamedFrom` itself (a
+// rename that changes only the letter case).
+std::string refusalOf(const std::wstring& path, bool changing, const std::wstring& renamedFrom = {});
 
 // Equal as Windows compares names: ordinal, ignoring letter case.
 bool sameIgnoringCase(const std::wstring& a, const std::wstring& b);

@@ -82,6 +82,23 @@ done
 check "both twins are there with their own contents" \
     "$([ "$(contents abc.txt)" = lower ] && [ "$(contents ABC.txt)" = upper ] && [ ! -e moved.txt ] && echo yes)"
 expect "stat of a twin reads that twin" 0 "size      6 bytes" stat ABC.txt
+# A name that is not there, beside one that differs from it in letter case
+# only, is that other one for Windows: a changing command is refused (a
+# rename that changes only the letter case of the same file goes on).
+mkdir caseonly
+echo first >caseonly/a.txt
+echo second >caseonly/b.txt
+for args in "mv caseonly/a.txt caseonly/B.TXT" "cp caseonly/a.txt caseonly/B.TXT" "trash caseonly/B.TXT" \
+    "touch caseonly/B.TXT" "ln -s a.txt caseonly/B.TXT"; do
+    read -r -a words <<<"$args"
+    expect "$args: refused beside b.txt" 2 "holds b.txt, whose name differs in letter case only" "${words[@]}"
+done
+check "a.txt and b.txt are as they were, and no B.TXT was made" \
+    "$([ "$(contents caseonly/a.txt)" = first ] && [ "$(contents caseonly/b.txt)" = second ] &&
+        [ "$(ls caseonly | tr '\n' ' ')" = "a.txt b.txt " ] && echo yes)" "$(ls -la caseonly)"
+# (Wine does not rename when only the letter case changes: the tool says so, 4.)
+expect "mv caseonly/a.txt caseonly/A.TXT: a rename of the letter case goes on" 4 "the name is still a.txt" \
+    mv caseonly/a.txt caseonly/A.TXT
 
 # Device names and names ending in a dot or a space are those files.
 expect "stat of nul in a folder with a name outside ASCII" 0 "size      0 bytes" stat "$scratch/unicode-ünï/nul"
