@@ -151,12 +151,13 @@ TEST_F(PathFaults, DeviceNamespaceSpellingsOfADrivePathNameTheWrittenEntry) {
         EXPECT_EQ(copyFile(chars(replacement), chars(spelling), false, nullptr), 3);
         expectNothingPending();
         EXPECT_EQ(readLiteral(dotted), "NEW");
-        update(chars(spelling), jint(0x01), 0, 0, 0, jint(0x1000000));  // read-only
+        update(chars(spelling), jint(0x01), 0, 0, 0, jint(0x16d0000));  // read-only
         expectNothingPending();
         EXPECT_FALSE(GetFileAttributesW(plain.c_str()) & FILE_ATTRIBUTE_READONLY);
         EXPECT_TRUE(GetFileAttributesW((L"\\\\?\\" + dotted).c_str()) & FILE_ATTRIBUTE_READONLY);
-        update(chars(spelling), jint(0x01), 0, 0, 0, jint(0));
+        update(chars(spelling), jint(0x01), 0, 0, 0, jint(0x1ff0000));  // writable again
         expectNothingPending();
+        EXPECT_FALSE(GetFileAttributesW((L"\\\\?\\" + dotted).c_str()) & FILE_ATTRIBUTE_READONLY);
         EXPECT_EQ(moveFile(chars(spelling), chars(copied), false, nullptr), 3);
         expectNothingPending();
         EXPECT_EQ(readFile(plain), "twenty bytes, plain.");
