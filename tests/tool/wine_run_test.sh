@@ -207,6 +207,17 @@ for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18 0.20 0.25 0.30; do
     rm -f "$scratch/early.pipe"
 done
 check "Ctrl-C at any moment of the tool's start stops it with 130" "$([ -z "$endings" ] && echo yes)" "$endings"
+# The first moment the wrapper itself ignores Ctrl-C: its watcher answers
+# it from then on (it was once still starting then, and the tool compared
+# to the end).
+endings=""
+for round in 1 2 3; do
+    ended="$(python3 "$(dirname "$0")/interrupt_when_ignored.py" "$wine_run" "$tool" cmp "$scratch/two1.bin" \
+        "$scratch/two2.bin")"
+    case "$ended" in 130*) grep -q "^same" <<<"$ended" && endings="$endings $ended;" ;; *) endings="$endings $ended;" ;; esac
+done
+check "Ctrl-C the moment the wrapper starts to ignore it stops the tool with 130" "$([ -z "$endings" ] && echo yes)" \
+    "$endings"
 
 # A comparison that does not end by itself in the test's time (a sparse file
 # of 1 TiB; the library reads no device) says after Ctrl-C how far it got.
