@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace tool {
@@ -68,6 +69,17 @@ bool announceCtrlCAnswered() {
         return false;
     }
     return GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(path.c_str());
+}
+
+void announceFinishAtExit() {
+    // Kept to the end: the exit handlers run after static objects made later are gone.
+    static const std::wstring* const finished = new std::wstring(takeVariable(L"WINE_RUN_FINISHED"));
+    if (finished->empty()) return;
+    std::atexit([] {
+        HANDLE file = CreateFileW(finished->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    });
 }
 
 void followWrapperEvents(const WrapperEvents& events) {

@@ -14,6 +14,12 @@ namespace tool {
 // too, and the mark is removed).
 bool announceCtrlCAnswered();
 
+// Wine ends a program with 0 when its wineserver ends, as if it had
+// finished. The wrapper names a file in WINE_RUN_FINISHED, which this creates
+// when the program ends by itself (returns from wmain or calls exit): a 0
+// without it was Wine's. Called once, at the start.
+void announceFinishAtExit();
+
 // A program that announces its start runs in a session of its own, where no
 // signal of the terminal reaches it: Wine answers SIGINT by starting a
 // thread from within the signal handler, which allocates memory and, when

@@ -98,6 +98,20 @@ if [ "${3:-}" = --server ]; then
         "$([ "$status" = 137 ] && grep -q "wineserver of this build ended while" "$scratch/cut.err" && echo yes)" \
         "status $status: $(cat "$scratch/cut.err")"
 
+    # The same when Wine's services outlive the server for a moment (here
+    # stopped until it has gone): the program's 0 still does not pass.
+    "$wine_run" --start
+    services="$(cat "$state/services.pid")"
+    start_piped slow separate "$tool" cmp "$scratch/endless" "$scratch/endless"
+    wait_until_under_way "cmp $scratch/endless"
+    kill -STOP "$services"
+    WINEPREFIX="$build/wineprefix" wineserver -k
+    finish 30
+    kill -CONT "$services"
+    check "a program whose server was killed under it ends with 137 while the services still run" \
+        "$([ "$status" = 137 ] && grep -q "cut short" "$scratch/slow.err" && echo yes)" \
+        "status $status: $(cat "$scratch/slow.err")"
+
     # With no program running, a stop ends the server and the display.
     "$wine_run" --start
     server="$(cat "$state/wineserver.pid")"
