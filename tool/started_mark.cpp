@@ -76,8 +76,8 @@ void announceFinishAtExit() {
     static const std::wstring* const finished = new std::wstring(takeVariable(L"WINE_RUN_FINISHED"));
     if (finished->empty()) return;
     std::atexit([] {
-        HANDLE file = CreateFileW(finished->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+        HANDLE file =
+            CreateFileW(finished->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     });
 }
