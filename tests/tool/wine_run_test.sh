@@ -320,7 +320,46 @@ check "a closed pipe ends the command with 141 and nothing said" \
     "$([ $status = 141 ] && [ "$(wc -l <"$scratch/closed.out")" = 2 ] && [ ! -s "$scratch/closed.err" ] && echo yes)" \
     "status $status: $(cat "$scratch/closed.err")"
 
-# 6c. With only stdout redirected, a terminal's stderr reaches the program
+# 6c. A crash of Wine's own (SIGSEGV on the Linux side) is run again, once:
+#     what was shown stays shown once, the second run's status is the
+#     command's, and what the wrapper cannot say on a full device changes
+#     nothing. A copy of the wrapper runs a loader that ends with SIGSEGV
+#     after its first run of the program (a fault injection: Wine does that
+#     now and then under load, never on demand).
+crash_copy="$scratch/wine-run-crashing"
+for loader in wine wine64; do
+    real="$(sed -n "s/^$loader=\"\(.*\)\"\$/\1/p" "$wine_run")"
+    [ -n "$real" ] || continue
+    printf '#!/bin/bash\nif [ ! -e "$1.crashed" ]; then "%s" "$@"; : >"$1.crashed"; kill -SEGV $$; fi\nexec "%s" "$@"\n' \
+        "$real" "$real" >"$scratch/crashing-$loader"
+    chmod +x "$scratch/crashing-$loader"
+done
+sed -e "s|^wine=\".*\"\$|wine=\"$scratch/crashing-wine\"|" \
+    -e "s|^wine64=\"..*\"\$|wine64=\"$scratch/crashing-wine64\"|" "$wine_run" >"$crash_copy"
+chmod +x "$crash_copy"
+crashed_tool="$scratch/crashed.exe"  # the mark of the first run goes beside it
+cp "$tool" "$crashed_tool"
+cp "$(dirname "$tool")/vantrell.dll" "$scratch/"
+"$crash_copy" --announces-start "$crashed_tool" --version >"$scratch/crash.out" 2>"$scratch/crash.err"
+status=$?
+check "a crash of Wine's own is run again once, and its output is shown once" \
+    "$([ $status = 0 ] && [ "$(grep -c '^vantrell' "$scratch/crash.out")" = 1 ] &&
+        grep -q "Wine itself crashed (SIGSEGV)" "$scratch/crash.err" && echo yes)" \
+    "status $status: $(cat "$scratch/crash.out" "$scratch/crash.err")"
+rm -f "$crashed_tool.crashed"
+"$crash_copy" --announces-start "$crashed_tool" --version >"$scratch/crash.out" 2>/dev/full
+status=$?
+check "with stderr on a full device it ends as the second run did" "$([ $status = 0 ] && echo yes)" "status $status"
+rm -f "$crashed_tool.crashed"
+"$crash_copy" --announces-start "$crashed_tool" --version >/dev/full 2>/dev/null
+status=$?
+check "with stdout on a full device it ends with 6" "$([ $status = 6 ] && echo yes)" "status $status"
+# A refusal of the wrapper's own keeps its 2 when it cannot be said.
+"$wine_run" "$tool" stat "$long" 2>/dev/full
+status=$?
+check "a refusal that cannot be written still ends with 2" "$([ $status = 2 ] && echo yes)" "status $status"
+
+# 6d. With only stdout redirected, a terminal's stderr reaches the program
 #     itself, so its progress display shows (python3's pty is the terminal).
 head -c 20000000 /dev/zero >"$scratch/big1.bin"
 cp "$scratch/big1.bin" "$scratch/big2.bin"
@@ -330,7 +369,7 @@ on_terminal="$(python3 -c 'import pty, sys; pty.spawn(sys.argv[1:])' bash -c \
 check "stderr on a terminal shows the progress bar while stdout goes to a file" \
     "$(echo "$on_terminal" | grep -q comparing && grep -q "^same" "$scratch/cmp.out" && echo yes)" "$on_terminal"
 
-# 6d. On a terminal the tool's lines reach it as written: Wine's console
+# 6e. On a terminal the tool's lines reach it as written: Wine's console
 #     would break them at the terminal's width and end each with "\r\r\n".
 long_name="$(printf 'n%.0s' $(seq 120)).txt"
 : >"$scratch/names-$long_name"
