@@ -63,7 +63,7 @@ struct HandlerFromTheStart {
         // A Ctrl-C that the Wine wrapper saw before the handler was in place
         // is answered as if it came now (unless the handler has counted it).
         if (announceCtrlCAnswered() && interrupts.load() == 0) onControl(CTRL_C_EVENT);
-        announceFinishAtExit();
+        takeFinishMark();
         followWrapperEvents({[] { onControl(CTRL_C_EVENT); },
                              [](bool readerGone) {
                                  unsigned long none = 0;

@@ -2,6 +2,7 @@
 // VM, and runs one native per command.
 #include "commands.h"
 #include "console.h"
+#include "started_mark.h"
 #include "text.h"
 
 #include <exception>
@@ -167,9 +168,9 @@ int wmain(int argc, wchar_t** argv) {
     try {
         const int code = tool::run(std::vector<std::wstring>(argv + 1, argv + argc));
         // Help and the version are written before any session: their output counts too.
-        return code == tool::kOk ? tool::outputExitCode(nullptr, code) : code;
+        return tool::announceFinished(code == tool::kOk ? tool::outputExitCode(nullptr, code) : code);
     } catch (const std::exception& e) {
         tool::write(tool::Stream::Err, std::string("vantrell: ") + e.what() + "\n");
-        return tool::kUnavailable;
+        return tool::announceFinished(tool::kUnavailable);
     }
 }

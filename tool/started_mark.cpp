@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace tool {
@@ -19,6 +18,12 @@ std::wstring takeVariable(const wchar_t* variable) {
     value.pop_back();
     SetEnvironmentVariableW(variable, nullptr);
     return value;
+}
+
+// Taken while static objects are made (console.cpp's): made on first use.
+std::wstring& finishMark() {
+    static std::wstring mark;
+    return mark;
 }
 
 struct Followed {
@@ -71,15 +76,18 @@ bool announceCtrlCAnswered() {
     return GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(path.c_str());
 }
 
-void announceFinishAtExit() {
-    // Kept to the end: the exit handlers run after static objects made later are gone.
-    static const std::wstring* const finished = new std::wstring(takeVariable(L"WINE_RUN_FINISHED"));
-    if (finished->empty()) return;
-    std::atexit([] {
-        HANDLE file =
-            CreateFileW(finished->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    });
+void takeFinishMark() { finishMark() = takeVariable(L"WINE_RUN_FINISHED"); }
+
+int announceFinished(int exitCode) {
+    if (finishMark().empty()) return exitCode;
+    HANDLE file =
+        CreateFileW(finishMark().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return exitCode;
+    const std::string code = std::to_string(exitCode) + "\n";
+    DWORD written = 0;
+    WriteFile(file, code.data(), static_cast<DWORD>(code.size()), &written, nullptr);
+    CloseHandle(file);
+    return exitCode;
 }
 
 void followWrapperEvents(const WrapperEvents& events) {

@@ -15,10 +15,13 @@ namespace tool {
 bool announceCtrlCAnswered();
 
 // Wine ends a program with 0 when its wineserver ends, as if it had
-// finished. The wrapper names a file in WINE_RUN_FINISHED, which this creates
-// when the program ends by itself (returns from wmain or calls exit): a 0
-// without it was Wine's. Called once, at the start.
-void announceFinishAtExit();
+// finished, and Wine 10 now and then reports 0 for a program that ended
+// otherwise. The wrapper names a file in WINE_RUN_FINISHED, in which the
+// program writes its exit code as it ends by itself: the wrapper takes that
+// code, and a 0 without the file was Wine's. takeFinishMark takes the name
+// at the start; announceFinished writes the code and returns it.
+void takeFinishMark();
+int announceFinished(int exitCode);
 
 // A program that announces its start runs in a session of its own, where no
 // signal of the terminal reaches it: Wine answers SIGINT by starting a

@@ -54,17 +54,6 @@ finish() {  # waits for the wrapper (at most $1 seconds) and the reader; sets $s
     wait_wrapper "$1"
     wait "$reader"
 }
-# Under load Wine 10 now and then reports 0 for a program that answered
-# Ctrl-C and returned 130 (the wrapper's wait gets 0 from the Wine process);
-# Wine 8 always reports the program's own status. Under Wine 10 such a 0
-# counts as 130 where the tool has said that Ctrl-C stopped it (in file $1).
-wine_major="$(wine --version 2>/dev/null | sed -n 's/^wine-\([0-9]*\).*/\1/p')"
-stopped_status() {
-    if [ "$status" = 0 ] && [ "${wine_major:-0}" -ge 10 ] && grep -qE "^(cancelled|stopped) with Ctrl-C" "$1"; then
-        status=130
-    fi
-}
-
 if [ "${3:-}" = --server ]; then
     build="$(cd "$(dirname "$wine_run")" && pwd)"
     state="$build/wine-state"
@@ -147,7 +136,6 @@ check "a line printed later arrives while the program still runs" \
     "$(grep -q changed "$scratch/watch.out" && kill -0 "$wrapper" 2>/dev/null && echo yes)"
 interrupt
 finish 30
-stopped_status "$scratch/watch.err"
 check "Ctrl-C ends it with 130" "$([ "$status" = 130 ] && echo yes)" "status $status"
 check "what was printed before Ctrl-C is kept" "$(grep -q changed "$scratch/watch.out" && echo yes)"
 check "what it prints on stderr while it stops arrives" \
@@ -216,7 +204,6 @@ for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18 0.20 0.25 0.30; do
     interrupt
     finish 30
     grep -q "^same" "$scratch/early.out" && status="$status (compared to the end)"
-    stopped_status "$scratch/early.out"
     [ "$status" = 130 ] || endings="$endings $delay s: $status;"
     rm -f "$scratch/early.pipe"
 done
@@ -240,7 +227,6 @@ start_piped endless separate "$tool" cmp "$scratch/endless" "$scratch/endless"
 wait_until_under_way "cmp $scratch/endless"
 interrupt
 finish 30
-stopped_status "$scratch/endless.out"
 check "a cancelled cmp says how many bytes it compared" \
     "$([ "$status" = 130 ] && grep -qE "^cancelled with Ctrl-C after comparing [0-9.]+ [KMG]iB \([0-9]+ bytes\) of 1\.0 TiB \(1099511627776 bytes\): the same so far" \
         "$scratch/endless.out" && echo yes)" "status $status: $(cat "$scratch/endless.out")"
@@ -260,7 +246,6 @@ check "the stop says why it left the server running" \
     "$(grep -q "a program of this build still runs" "$scratch/stop.err" && echo yes)" "$(cat "$scratch/stop.err")"
 interrupt
 finish 30
-stopped_status "$scratch/survivor.out"
 check "the surviving command ends as its own Ctrl-C says" \
     "$([ "$status" = 130 ] && grep -q "the same so far" "$scratch/survivor.out" && case "$other" in vantrell*) echo yes ;; esac)" \
     "status $status, the other command said: $other"
@@ -320,40 +305,61 @@ check "a closed pipe ends the command with 141 and nothing said" \
     "$([ $status = 141 ] && [ "$(wc -l <"$scratch/closed.out")" = 2 ] && [ ! -s "$scratch/closed.err" ] && echo yes)" \
     "status $status: $(cat "$scratch/closed.err")"
 
-# 6c. A crash of Wine's own (SIGSEGV on the Linux side) is run again, once:
-#     what was shown stays shown once, the second run's status is the
-#     command's, and what the wrapper cannot say on a full device changes
-#     nothing. A copy of the wrapper runs a loader that ends with SIGSEGV
-#     after its first run of the program (a fault injection: Wine does that
-#     now and then under load, never on demand).
-crash_copy="$scratch/wine-run-crashing"
+# 6c. How a program that announces its start ended is its own word: a crash
+#     of Wine's own (SIGSEGV on the Linux side) before it ended runs it
+#     again, once (what was shown stays shown once, and what the wrapper
+#     cannot say on a full device changes nothing); one after it ended, and
+#     a status that Wine lost (Wine 10 reports 0 now and then), leave the
+#     program's code. A copy of the wrapper runs a loader that does each
+#     (a fault injection: Wine does so now and then under load, never on
+#     demand): LOADER_FAULT=before (the first run only prints "vantrell" and
+#     crashes), after (crashes once the program has ended), lost (ends with 0).
+crash_copy="$scratch/wine-run-faulty"
 for loader in wine wine64; do
     real="$(sed -n "s/^$loader=\"\(.*\)\"\$/\1/p" "$wine_run")"
     [ -n "$real" ] || continue
-    printf '#!/bin/bash\nif [ ! -e "$1.crashed" ]; then "%s" "$@"; : >"$1.crashed"; kill -SEGV $$; fi\nexec "%s" "$@"\n' \
-        "$real" "$real" >"$scratch/crashing-$loader"
-    chmod +x "$scratch/crashing-$loader"
+    cat >"$scratch/faulty-$loader" <<EOF
+#!/bin/bash
+case "\$LOADER_FAULT" in
+    before) [ -e "\$1.ran" ] || { : >"\$1.ran"; printf vantrell; kill -SEGV \$\$; } ;;
+    after) "$real" "\$@"; kill -SEGV \$\$ ;;
+    lost) "$real" "\$@"; exit 0 ;;
+esac
+exec "$real" "\$@"
+EOF
+    chmod +x "$scratch/faulty-$loader"
 done
-sed -e "s|^wine=\".*\"\$|wine=\"$scratch/crashing-wine\"|" \
-    -e "s|^wine64=\"..*\"\$|wine64=\"$scratch/crashing-wine64\"|" "$wine_run" >"$crash_copy"
+sed -e "s|^wine=\".*\"\$|wine=\"$scratch/faulty-wine\"|" \
+    -e "s|^wine64=\"..*\"\$|wine64=\"$scratch/faulty-wine64\"|" "$wine_run" >"$crash_copy"
 chmod +x "$crash_copy"
-crashed_tool="$scratch/crashed.exe"  # the mark of the first run goes beside it
-cp "$tool" "$crashed_tool"
+faulty_tool="$scratch/faulty.exe"  # the loader's mark of a first run goes beside it
+cp "$tool" "$faulty_tool"
 cp "$(dirname "$tool")/vantrell.dll" "$scratch/"
-"$crash_copy" --announces-start "$crashed_tool" --version >"$scratch/crash.out" 2>"$scratch/crash.err"
-status=$?
-check "a crash of Wine's own is run again once, and its output is shown once" \
+faulty() {  # FAULT STDOUT STDERR ARGS...
+    local fault="$1" out="$2" err="$3"
+    shift 3
+    rm -f "$faulty_tool.ran"
+    LOADER_FAULT="$fault" "$crash_copy" --announces-start "$faulty_tool" "$@" >"$out" 2>"$err"
+    status=$?
+}
+faulty before "$scratch/crash.out" "$scratch/crash.err" --version
+check "a crash of Wine's own before the program ended runs it again, once, and its output shows once" \
     "$([ $status = 0 ] && [ "$(grep -c '^vantrell' "$scratch/crash.out")" = 1 ] &&
-        grep -q "Wine itself crashed (SIGSEGV)" "$scratch/crash.err" && echo yes)" \
+        [ "$(grep -c "Wine itself crashed (SIGSEGV)" "$scratch/crash.err")" = 1 ] && echo yes)" \
     "status $status: $(cat "$scratch/crash.out" "$scratch/crash.err")"
-rm -f "$crashed_tool.crashed"
-"$crash_copy" --announces-start "$crashed_tool" --version >"$scratch/crash.out" 2>/dev/full
-status=$?
+faulty before "$scratch/crash.out" /dev/full --version
 check "with stderr on a full device it ends as the second run did" "$([ $status = 0 ] && echo yes)" "status $status"
-rm -f "$crashed_tool.crashed"
-"$crash_copy" --announces-start "$crashed_tool" --version >/dev/full 2>/dev/null
-status=$?
+faulty before /dev/full /dev/null --version
 check "with stdout on a full device it ends with 6" "$([ $status = 6 ] && echo yes)" "status $status"
+"$wine_run" "$tool" stat "$scratch/missing" >/dev/null 2>&1
+missing=$?
+faulty after "$scratch/crash.out" "$scratch/crash.err" stat "$scratch/missing"
+check "a crash of Wine's own after the program ended leaves its code, and runs nothing again" \
+    "$([ $missing -ne 0 ] && [ $status = $missing ] && ! grep -q "crashed" "$scratch/crash.err" && echo yes)" \
+    "status $status (the program's $missing): $(cat "$scratch/crash.err")"
+faulty lost "$scratch/crash.out" "$scratch/crash.err" stat "$scratch/missing"
+check "a status that Wine lost is the program's own" "$([ $status = $missing ] && echo yes)" \
+    "status $status (the program's $missing)"
 # A refusal of the wrapper's own keeps its 2 when it cannot be said.
 "$wine_run" "$tool" stat "$long" 2>/dev/full
 status=$?

@@ -30,9 +30,9 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(argc > 1 ? static_cast<DWORD>(std::wcstoul(argv[1], nullptr, 10) * 1000) : 0);
     SetConsoleCtrlHandler(onControl, TRUE);
     if (tool::announceCtrlCAnswered()) interrupted = true;
-    tool::announceFinishAtExit();
+    tool::takeFinishMark();
     tool::followWrapperEvents({[] { interrupted = true; }, [](bool) {}});
     Sleep(argc > 2 ? static_cast<DWORD>(std::wcstod(argv[2], nullptr) * 1000) : 200);
     std::puts(interrupted ? "stopped" : "finished");
-    return interrupted ? 130 : 0;
+    return tool::announceFinished(interrupted ? 130 : 0);
 }
