@@ -20,8 +20,21 @@ option=""
 output="$product.log"
 mkdir -p "$(dirname "$product")"
 status=0
+# A run that has not ended well before the test's time (it takes about 10 s)
+# shows what it had done and what of Wine still runs, before the test is
+# ended. (The sleep holds none of the test's output.)
+: >"$output.raw"
+(
+    sleep 90 </dev/null >/dev/null 2>&1
+    echo "check-product: the run has not ended after 90 s; what it printed so far:"
+    tr -d '\r' <"$output.raw"
+    echo "check-product: the Windows programs that still run:"
+    ps -eo pid,etimes,stat,args | grep -i '[.]exe' || true
+) >&2 &
+watchdog=$!
 env -u DISPLAY VANTRELL_SAMPLE_BUILT=1 VANTRELL_PRODUCT_DIR="$product" VANTRELL_SAMPLE_SCREENSHOT="$product.png" \
     "$root/examples/run-product.sh" $option >"$output.raw" 2>&1 || status=$?
+kill "$watchdog" 2>/dev/null || true
 tr -d '\r' <"$output.raw" >"$output"  # the Windows JVM ends its lines with CR LF
 cat "$output"
 failed=0
