@@ -204,7 +204,7 @@ for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.14 0.16 0.18 0.20 0.25 0.30; do
     interrupt
     finish 30
     grep -q "^same" "$scratch/early.out" && status="$status (compared to the end)"
-    [ "$status" = 130 ] || endings="$endings $delay s: $status;"
+    [ "$status" = 130 ] || endings="$endings $delay s: $status ($(tr "\n" " " <"$scratch/early.err"));"
     rm -f "$scratch/early.pipe"
 done
 check "Ctrl-C at any moment of the tool's start stops it with 130" "$([ -z "$endings" ] && echo yes)" "$endings"
