@@ -10,6 +10,7 @@
 #include "app_classes.h"
 
 #include "support/dll_test.h"
+#include "support/link_stand_in.h"
 #include "support/scratch_dir.h"
 
 #include <windows.h>
@@ -59,29 +60,7 @@ bool rewrittenName(const std::wstring& name) {
 
 // ---- stand-ins for the system ----------------------------------------------
 
-// Wine's CreateSymbolicLinkW is a stub that makes nothing. This one
-// records what it was given and, as the system does, refuses a link path
-// where something exists with ERROR_ALREADY_EXISTS.
-struct LinkRequest {
-    std::wstring link, target;
-};
-std::vector<LinkRequest> linkRequests;
-
-DWORD WINAPI standInCreateSymbolicLinkW(LPCWSTR link, LPCWSTR target, DWORD) {
-    linkRequests.push_back({link, target});
-    if (GetFileAttributesW(link) != INVALID_FILE_ATTRIBUTES) {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return 0;
-    }
-    return 1;
-}
-
-decltype(&GetProcAddress) systemGetProcAddress = nullptr;
-FARPROC WINAPI standInGetProcAddress(HMODULE module, LPCSTR name) {
-    if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) != 0 && std::strcmp(name, "CreateSymbolicLinkW") == 0)
-        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&standInCreateSymbolicLinkW));
-    return systemGetProcAddress(module, name);
-}
+const std::vector<testing_support::LinkRequest>& linkRequests = testing_support::LinkStandIn::requests();
 
 // The system's CreateFileW, recording every path the DLL opens.
 std::vector<std::wstring> openedPaths;
@@ -172,7 +151,7 @@ void RoundTrip::checkFile(const Entry& e) {
         EXPECT_EQ(readExactly(openedPaths[0]), bytes) << "the link read opened another file";
     }
 
-    linkRequests.clear();
+    testing_support::LinkStandIn::clear();
     dll.native<natives::nCreateSymbolicLink>()(str(e.path), str(e.path), false);
     testing_support::DllTest::expectThrown("java/io/IOException",
                                            testing_support::expectedSystemMessage(ERROR_ALREADY_EXISTS));
@@ -248,9 +227,7 @@ void RoundTrip::checkRecycleBin(const Entry& e, bool refused) {
 }
 
 TEST_F(RoundTrip, EveryListedNameNamesThatEntryInEveryNative) {
-    host::ImportPatch lookUp =
-        dll.replaceImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&standInGetProcAddress));
-    systemGetProcAddress = lookUp.original<decltype(&GetProcAddress)>();
+    testing_support::LinkStandIn links(dll, testing_support::LinkStandIn::ExistingLink::Refused);
 
     std::vector<Entry> files, folders;
     std::vector<std::wstring> names;

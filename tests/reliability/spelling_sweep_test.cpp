@@ -13,6 +13,7 @@
 #include "app_classes.h"
 
 #include "support/dll_test.h"
+#include "support/link_stand_in.h"
 #include "support/listening_pipe.h"
 #include "support/shell_stand_ins.h"
 
@@ -120,22 +121,7 @@ Snapshot snapshotOf(const std::wstring& folder) {
 
 // ---- what the test puts in the DLL's import table -------------------------
 
-// Wine's CreateSymbolicLinkW is a stub that makes nothing: this stand-in
-// makes nothing either, and records the paths it was given.
-struct LinkRequest {
-    std::wstring link, target;
-};
-std::vector<LinkRequest> linkRequests;
-DWORD WINAPI standInCreateSymbolicLinkW(LPCWSTR link, LPCWSTR target, DWORD) {
-    linkRequests.push_back({link, target});
-    return 1;
-}
-decltype(&GetProcAddress) systemGetProcAddress = nullptr;
-FARPROC WINAPI standInGetProcAddress(HMODULE module, LPCSTR name) {
-    if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) != 0 && std::strcmp(name, "CreateSymbolicLinkW") == 0)
-        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&standInCreateSymbolicLinkW));
-    return systemGetProcAddress(module, name);
-}
+const std::vector<testing_support::LinkRequest>& linkRequests = testing_support::LinkStandIn::requests();
 
 // The system's CreateFileW, recording which file each handle opened.
 struct Identity {
@@ -495,7 +481,7 @@ void SpellingSweep::check(const Spelling& s) {
         auto link = dll.native<natives::nCreateSymbolicLink>();
         for (const bool atLink : {true, false}) {
             const char* native = atLink ? "nCreateSymbolicLink link" : "nCreateSymbolicLink target";
-            linkRequests.clear();
+            testing_support::LinkStandIn::clear();
             if (atLink)
                 link(str(s.text), str(literal(twins_.pathOf(0))), false);
             else
@@ -630,9 +616,7 @@ TEST_F(SpellingSweep, EverySpellingNamesTheOraclesEntryOrIsRefused) {
     baseline_ = snapshotOf(folder);
     ASSERT_EQ(baseline_.size(), twins_.entries.size());
 
-    host::ImportPatch lookUp =
-        dll.replaceImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&standInGetProcAddress));
-    systemGetProcAddress = lookUp.original<decltype(&GetProcAddress)>();
+    testing_support::LinkStandIn links(dll, testing_support::LinkStandIn::ExistingLink::Accepted);
     host::ImportPatch opens =
         dll.replaceImport("KERNEL32.dll", "CreateFileW", reinterpret_cast<void*>(&recordingCreateFileW));
     systemCreateFileW = opens.original<decltype(&CreateFileW)>();
